@@ -1,0 +1,166 @@
+#include "form1.h"
+
+#include "buildsettings.h"
+#include "calendarview.h"
+#include "options/optionshost.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QScreen>
+
+namespace {
+
+// The designed client area and places, in twips.
+constexpr float ClientWidth = 5730;
+constexpr float ClientHeight = 3210;
+constexpr float ViewWidth = 5655;
+constexpr float ViewHeight = 3000;
+constexpr float NoticeLeft = 120;
+constexpr float NoticeTop = 3000;
+
+// The layout's constants.
+constexpr float MinimumOuter = 4000;
+constexpr float ViewHeightMargin = 1000;
+constexpr float ViewWidthMargin = 100;
+constexpr float NoticeOffset = 1400;
+
+QPlainTextEdit *hiddenText(QWidget *parent, const char *name)
+{
+    auto *text = new QPlainTextEdit(parent);
+    text->setObjectName(QLatin1String(name));
+    text->setReadOnly(true);
+    text->setEnabled(false);
+    text->hide();
+    return text;
+}
+
+} // namespace
+
+Form1::Form1(ProgramStarter &starter, TodayFn today, QWidget *parent)
+    : QMainWindow(parent)
+    , m_starter(starter)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Orvane Calendar"));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/calendar-32.xpm"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/calendar-16.xpm"), QSize(16, 16));
+    setWindowIcon(icon);
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    m_calendar = new CalendarView(client);
+    m_calendar->setObjectName(QStringLiteral("Calendar1"));
+    m_calendar->move(0, 0);
+    m_calendar->resize(Twips::toPixels(ViewWidth), Twips::toPixels(ViewHeight));
+
+    m_notice = new QLabel(QString::fromUtf8(BuildSettings::Notice), client);
+    m_notice->setObjectName(QStringLiteral("Label1"));
+    m_notice->setAutoFillBackground(false); // transparent over the window
+    m_notice->adjustSize();
+    m_notice->move(Twips::toPixels(NoticeLeft), Twips::toPixels(NoticeTop));
+
+    m_aboutEnglish = hiddenText(client, "Text1");
+    m_aboutRussian = hiddenText(client, "Text2");
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("F"));
+    QAction *exit = file->addAction(QStringLiteral("&Exit"));
+    exit->setObjectName(QStringLiteral("x"));
+    exit->setShortcut(Qt::Key_F12);
+    connect(exit, &QAction::triggered, qApp, &QApplication::quit);
+
+    // The client area is designed below the menu bar.
+    resize(Twips::toPixels(ClientWidth),
+           Twips::toPixels(ClientHeight) + menuBar()->sizeHint().height());
+
+    m_options = std::make_unique<OptionsHost>(*m_calendar, m_starter, this);
+    load(today);
+}
+
+Form1::~Form1() = default;
+
+void Form1::load(const TodayFn &today)
+{
+    m_calendar->set(CalendarView::Property::Value, today());
+    // Last: the dialog's load reads the view, so the view must be complete by now.
+    m_options->preload();
+}
+
+void Form1::showCentred()
+{
+    // The platform window first, so that the frame counts in the size being centred, and
+    // the layout before the centring, since it may grow the window to its minimum.
+    create();
+    layOut();
+    centreOnScreen();
+    show();
+}
+
+void Form1::centreOnScreen()
+{
+    const QRect screenArea = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
+    const QSize outer = frameGeometry().size();
+    move(screenArea.x() + (screenArea.width() - outer.width()) / 2,
+         screenArea.y() + (screenArea.height() - outer.height()) / 2);
+}
+
+float Form1::outerWidthTwips() const
+{
+    return Twips::fromPixels(frameGeometry().width());
+}
+
+float Form1::outerHeightTwips() const
+{
+    return Twips::fromPixels(frameGeometry().height());
+}
+
+void Form1::setOuterWidthTwips(float twips)
+{
+    const int frameExtra = frameGeometry().width() - width();
+    resize(Twips::toPixelsAtLeast(twips) - frameExtra, height());
+}
+
+void Form1::setOuterHeightTwips(float twips)
+{
+    const int frameExtra = frameGeometry().height() - height();
+    resize(width(), Twips::toPixelsAtLeast(twips) - frameExtra);
+}
+
+void Form1::layOut()
+{
+    if (isMinimized())
+        return;
+    // Each step reads the size anew: a correction above may already have been laid out.
+    if (outerHeightTwips() < MinimumOuter)
+        setOuterHeightTwips(MinimumOuter);
+    if (outerWidthTwips() < MinimumOuter)
+        setOuterWidthTwips(MinimumOuter);
+    m_calendar->setHeightTwips(outerHeightTwips() - ViewHeightMargin);
+    m_calendar->setWidthTwips(outerWidthTwips() - ViewWidthMargin);
+    // The label's width, not its height, as the layout has always reckoned it.
+    const float noticeWidth = Twips::fromPixels(m_notice->width());
+    m_notice->move(m_notice->x(),
+                   Twips::toPixels(outerHeightTwips() - noticeWidth + NoticeOffset));
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layOut();
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Restoring from minimized may bring no resize of its own.
+    if (event->type() == QEvent::WindowStateChange)
+        layOut();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// Form1: the main window. It holds the month view Calendar1, the notice Label1 under it,
+// the two hidden about texts and the menu bar, and lays the view out on every resize.
+
+#include <QDate>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class CalendarView;
+class OptionsHost;
+class ProgramStarter;
+class QLabel;
+class QPlainTextEdit;
+
+class Form1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    using TodayFn = std::function<QDate()>;
+
+    // Creates the window and runs its load step; `today` is the clock the load step reads.
+    explicit Form1(ProgramStarter &starter, TodayFn today = &QDate::currentDate,
+                   QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // Shows the window for the first time, laid out and centred on its screen.
+    void showCentred();
+
+    // Places the window's frame in the middle of its screen.
+    void centreOnScreen();
+
+    // The outer size (frame, caption and menu bar included) in twips.
+    float outerWidthTwips() const;
+    float outerHeightTwips() const;
+
+    CalendarView *calendar() const { return m_calendar; }
+    OptionsHost &options() const { return *m_options; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void load(const TodayFn &today);
+    void layOut();
+    void setOuterWidthTwips(float twips);
+    void setOuterHeightTwips(float twips);
+
+    ProgramStarter &m_starter;
+    CalendarView *m_calendar = nullptr;
+    QLabel *m_notice = nullptr;
+    QPlainTextEdit *m_aboutEnglish = nullptr;
+    QPlainTextEdit *m_aboutRussian = nullptr;
+    std::unique_ptr<OptionsHost> m_options;
+};

@@ -1,0 +1,10 @@
+#include "programstarter.h"
+
+DesktopStarter::DesktopStarter(QWidget *messageParent)
+    : m_messageParent(messageParent)
+{
+}
+
+void DesktopStarter::start(const QString &, WindowStyle)
+{
+}

@@ -1,0 +1,149 @@
+#include "calendarview.h"
+#include "form1.h"
+#include "recordingstarter.h"
+#include "twips.h"
+
+#include <QLabel>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+using P = CalendarView::Property;
+
+class tst_Form1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadStepSetsToday();
+    void startsCentred();
+    void layout_data();
+    void layout();
+    void minimizedWindowIsLeftAlone();
+    void noticeTopFollowsItsWidth();
+};
+
+namespace {
+const QDate Today(2026, 12, 22);
+
+Form1 *shownWindow(RecordingStarter &starter)
+{
+    auto *w = new Form1(starter, [] { return Today; });
+    w->showCentred();
+    if (!QTest::qWaitForWindowExposed(w))
+        qWarning("window not exposed");
+    return w;
+}
+
+// Asks for an outer size, as a drag of the frame would.
+void resizeOuter(Form1 &w, QSize outer)
+{
+    const QSize frame = w.frameGeometry().size() - w.size();
+    w.resize(outer - frame);
+}
+
+int px(float twips)
+{
+    return Twips::toPixels(twips);
+}
+} // namespace
+
+void tst_Form1::loadStepSetsToday()
+{
+    RecordingStarter starter;
+    Form1 w(starter, [] { return Today; });
+    QCOMPARE(w.calendar()->get(P::Value).toDate(), Today);
+    QCOMPARE(w.calendar()->objectName(), QStringLiteral("Calendar1"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvane Calendar"));
+}
+
+void tst_Form1::startsCentred()
+{
+    RecordingStarter starter;
+    std::unique_ptr<Form1> w(shownWindow(starter));
+    const QRect screen = w->screen()->geometry();
+    const QRect outer = w->frameGeometry();
+    QVERIFY(qAbs(outer.center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(outer.center().y() - screen.center().y()) <= 1);
+}
+
+void tst_Form1::layout_data()
+{
+    QTest::addColumn<QSize>("asked");     // outer size asked for, in pixels
+    QTest::addColumn<QSize>("expected");  // outer size after the layout
+
+    const int min = Twips::toPixelsAtLeast(4000); // 267: 4005 twips, the first at or over 4000
+    QTest::newRow("both below the minimum") << QSize(100, 100) << QSize(min, min);
+    QTest::newRow("height below, width above") << QSize(500, 150) << QSize(500, min);
+    QTest::newRow("width below, height above") << QSize(150, 500) << QSize(min, 500);
+    QTest::newRow("exactly at the minimum") << QSize(min, min) << QSize(min, min);
+    QTest::newRow("one pixel under the minimum") << QSize(min - 1, min - 1) << QSize(min, min);
+    QTest::newRow("well above") << QSize(800, 600) << QSize(800, 600);
+}
+
+void tst_Form1::layout()
+{
+    QFETCH(QSize, asked);
+    QFETCH(QSize, expected);
+    RecordingStarter starter;
+    std::unique_ptr<Form1> w(shownWindow(starter));
+
+    resizeOuter(*w, asked);
+    QTRY_COMPARE(w->frameGeometry().size(), expected);
+
+    const float outerH = Twips::fromPixels(expected.height());
+    const float outerW = Twips::fromPixels(expected.width());
+    QCOMPARE(w->calendar()->height(), px(outerH - 1000));
+    QCOMPARE(w->calendar()->width(), px(outerW - 100));
+    QCOMPARE(w->calendar()->pos(), QPoint(0, 0));
+    auto *notice = w->findChild<QLabel *>(QStringLiteral("Label1"));
+    QVERIFY(notice);
+    QCOMPARE(notice->y(), px(outerH - Twips::fromPixels(notice->width()) + 1400));
+    QCOMPARE(notice->x(), px(120));
+}
+
+void tst_Form1::minimizedWindowIsLeftAlone()
+{
+    RecordingStarter starter;
+    std::unique_ptr<Form1> w(shownWindow(starter));
+    w->resize(600, 400);
+    QTRY_COMPARE(w->calendar()->width(), px(Twips::fromPixels(w->frameGeometry().width()) - 100));
+    const QSize viewBefore = w->calendar()->size();
+
+    w->showMinimized();
+    QTRY_VERIFY(w->isMinimized());
+    QCOMPARE(w->calendar()->size(), viewBefore);
+
+    w->showNormal();
+    w->resize(700, 500);
+    QTRY_COMPARE(w->calendar()->size(),
+                 QSize(px(Twips::fromPixels(w->frameGeometry().width()) - 100),
+                       px(Twips::fromPixels(w->frameGeometry().height()) - 1000)));
+
+    w->showMaximized();
+    QTRY_VERIFY(w->isMaximized());
+    QTRY_COMPARE(w->calendar()->size(),
+                 QSize(px(Twips::fromPixels(w->frameGeometry().width()) - 100),
+                       px(Twips::fromPixels(w->frameGeometry().height()) - 1000)));
+}
+
+void tst_Form1::noticeTopFollowsItsWidth()
+{
+    RecordingStarter starter;
+    std::unique_ptr<Form1> w(shownWindow(starter));
+    auto *notice = w->findChild<QLabel *>(QStringLiteral("Label1"));
+    QVERIFY(notice);
+
+    // A 2340-twip label sits 940 twips above the outer bottom edge.
+    notice->resize(px(2340), notice->height());
+    w->resize(500, 400);
+    QTRY_COMPARE(notice->y(), px(Twips::fromPixels(w->frameGeometry().height()) - 940));
+
+    // A wider label moves up by the difference.
+    notice->resize(px(3000), notice->height());
+    w->resize(500, 420);
+    QTRY_COMPARE(notice->y(), px(Twips::fromPixels(w->frameGeometry().height()) - 1600));
+}
+
+QTEST_MAIN(tst_Form1)
+#include "tst_form1.moc"
