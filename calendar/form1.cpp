@@ -2,9 +2,13 @@
 
 #include "buildsettings.h"
 #include "calendarview.h"
+#include "firstday.h"
+#include "helpcommands.h"
+#include "menus.h"
 #include "options/optionshost.h"
 #include "twips.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
@@ -70,12 +74,15 @@ Form1::Form1(ProgramStarter &starter, TodayFn today, QWidget *parent)
     m_aboutEnglish = hiddenText(client, "Text1");
     m_aboutRussian = hiddenText(client, "Text2");
 
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("F"));
-    QAction *exit = file->addAction(QStringLiteral("&Exit"));
-    exit->setObjectName(QStringLiteral("x"));
-    exit->setShortcut(Qt::Key_F12);
-    connect(exit, &QAction::triggered, qApp, &QApplication::quit);
+    m_aboutEnglish->setPlainText(HelpCommands::englishAboutText());
+    m_aboutRussian->setPlainText(HelpCommands::russianAboutText());
+
+    m_menus = new MainMenus(*this);
+    new FirstDayMenu(*m_menus, *m_calendar, this);
+    new HelpCommands(*m_menus, m_starter, this);
+    connect(m_menus->action(Menus::Item::x), &QAction::triggered, qApp, &QApplication::quit);
+    connect(m_menus->action(Menus::Item::Options), &QAction::triggered, this,
+            [this] { m_options->open(); });
 
     // The client area is designed below the menu bar.
     resize(Twips::toPixels(ClientWidth),

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CalendarView;
+class MainMenus;
 class OptionsHost;
 class ProgramStarter;
 class QLabel;
@@ -39,6 +40,7 @@ public:
 
     CalendarView *calendar() const { return m_calendar; }
     OptionsHost &options() const { return *m_options; }
+    MainMenus &menus() const { return *m_menus; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -55,5 +57,6 @@ private:
     QLabel *m_notice = nullptr;
     QPlainTextEdit *m_aboutEnglish = nullptr;
     QPlainTextEdit *m_aboutRussian = nullptr;
+    MainMenus *m_menus = nullptr;
     std::unique_ptr<OptionsHost> m_options;
 };

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 enum class WindowStyle : int {
@@ -22,15 +24,22 @@ public:
 };
 
 // The starter of this desktop: "NotePad FILE" opens FILE (relative to the current folder)
-// in the user's text editor, "explorer ADDRESS" opens a web or mailto: address, both
-// through xdg-open with an argument list. What cannot be opened is explained in a message
-// box over `messageParent`.
+// in the user's text editor and "explorer ADDRESS" opens a web or mailto: address, both
+// through xdg-open with an argument list. What cannot be opened is reported, by default
+// in a message box over `messageParent`. The window style has no counterpart in xdg-open.
 class DesktopStarter final : public ProgramStarter
 {
 public:
-    explicit DesktopStarter(QWidget *messageParent = nullptr);
+    using Report = std::function<void(const QString &message)>;
+
+    explicit DesktopStarter(QWidget *messageParent = nullptr, Report report = {});
     void start(const QString &commandLine, WindowStyle style) override;
 
+    // What xdg-open is to open for `commandLine`: an absolute file path or an address;
+    // empty with `error` set when the line names nothing this desktop can open.
+    static QString resolve(const QString &commandLine, const QString &currentFolder,
+                           QString *error);
+
 private:
-    QWidget *m_messageParent;
+    Report m_report;
 };
