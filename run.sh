@@ -38,8 +38,9 @@ fi
 shot=$PWD/build/$program-screenshot.png
 echo "No display reachable: starting $program on a virtual X display."
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-    cd "$1" && "$2" & pid=$!
-    if xdotool search --sync --onlyvisible --pid "$pid" >/dev/null 2>&1; then
+    cd "$1" || exit 1
+    "$2" & pid=$!
+    if timeout 30 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null 2>&1; then
         sleep 1
         import -window root "$3"
         echo "Screenshot of the window: $3"

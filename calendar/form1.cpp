@@ -68,6 +68,10 @@ Form1::Form1(ProgramStarter &starter, TodayFn today, QWidget *parent)
     m_notice = new QLabel(QString::fromUtf8(BuildSettings::Notice), client);
     m_notice->setObjectName(QStringLiteral("Label1"));
     m_notice->setAutoFillBackground(false); // transparent over the window
+    // Its width places it (see layOut): in Arial 7.5 pt the designed notice is 2340 twips wide.
+    QFont noticeFont(QStringLiteral("Arial"));
+    noticeFont.setPointSizeF(7.5);
+    m_notice->setFont(noticeFont);
     m_notice->adjustSize();
     m_notice->move(Twips::toPixels(NoticeLeft), Twips::toPixels(NoticeTop));
 
