@@ -31,6 +31,7 @@ constexpr int Ctrl = int(Qt::CTRL);
 // clang-format off
 // The tree in display order; the last three columns are what each language switch writes.
 constexpr ItemRow kItems[] = {
+    // A designed caption of "-" makes a separator, which shows no text.
     // item            name        parent           menu   shortcut           mark  designed               English                Russian                Turkish
     {Item::Form1,     "Form1",     Item::Form1,     false, 0,                 None, "Orvane Calendar",     {"Orvane Calendar",    "Орване календарь",   "Orvane Takvim"}},
     {Item::F,         "F",         Item::Form1,     true,  0,                 None, "&File",               {"&File",              "&Файл",              Unchanged}},
@@ -129,8 +130,6 @@ MainMenus::MainMenus(QMainWindow &window)
             QMenu *parent = menus[size_t(r.parent)];
             action = r.designed == QLatin1String("-") ? parent->addSeparator()
                                                        : parent->addAction(caption);
-            if (action->isSeparator())
-                action->setText(caption);
             if (r.shortcut)
                 action->setShortcut(QKeySequence(r.shortcut));
             // Shortcuts fire from anywhere in the window, menus closed or open.

@@ -105,7 +105,28 @@ def write_xpm(name, px, hotspot=None):
     (HERE / f'{name}.xpm').write_text('\n'.join(lines) + '\n')
 
 
+def write_svg(name, px):
+    """The same pixels as squares, so the scalable icon stays crisp at any size."""
+    h, w = len(px), len(px[0])
+    rects = []
+    for y, row in enumerate(px):
+        x = 0
+        while x < w:
+            c = row[x]
+            run = 1
+            while x + run < w and row[x + run] == c:
+                run += 1
+            if c != ' ':
+                rects.append(f'<rect x="{x}" y="{y}" width="{run}" height="1" fill="{PALETTE[c]}"/>')
+            x += run
+    body = '\n  '.join(rects)
+    (HERE / f'{name}.svg').write_text(
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
+        f'viewBox="0 0 {w} {h}" shape-rendering="crispEdges">\n  {body}\n</svg>\n')
+
+
 if __name__ == '__main__':
     write_xpm('calendar-32', page(32))
     write_xpm('calendar-16', page(16))
+    write_svg('calendar', page(32))
     write_xpm('hand-cursor', [list(r) for r in HAND], hotspot=(12, 4))

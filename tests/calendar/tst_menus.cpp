@@ -53,7 +53,10 @@ QStringList shownCaptions(const Form1 &w)
     QStringList captions{w.windowTitle()};
     for (int i = 1; i < Names.size(); ++i) {
         auto *action = w.findChild<QAction *>(Names[i]);
-        captions << (action ? action->text() : QStringLiteral("<missing>"));
+        if (!action)
+            captions << QStringLiteral("<missing>");
+        else
+            captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
     return captions;
 }
