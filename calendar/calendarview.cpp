@@ -75,7 +75,6 @@ struct CalendarView::Private
     QDate fixedToday;
     QComboBox *monthList = nullptr;
     QSpinBox *yearSelector = nullptr;
-    Layout layout;
 
     QDate today() const { return fixedToday.isValid() ? fixedToday : QDate::currentDate(); }
 
@@ -91,29 +90,36 @@ struct CalendarView::Private
         return qMax(text, selectors);
     }
 
-    void relayout()
+    // Worked out afresh for each paint and click: cheap, and never stale.
+    Layout computeLayout() const
+    {
+        Layout l;
+        const int w = q->width();
+        const int titleH = titleHeight();
+        const int headerH = q->fontMetrics().height() + 6;
+        l.title = QRect(0, 0, w, titleH);
+        l.header = QRect(0, titleH, w, headerH);
+        const int cellsTop = titleH + headerH;
+        const int cellsH = qMax(0, q->height() - cellsTop);
+        for (int c = 0; c <= CalendarMonth::Columns; ++c)
+            l.left[c] = c * w / CalendarMonth::Columns;
+        for (int r = 0; r <= CalendarMonth::Rows; ++r)
+            l.top[r] = cellsTop + r * cellsH / CalendarMonth::Rows;
+        return l;
+    }
+
+    // The selectors sit at the right of the title row.
+    void placeSelectors()
     {
         if (!monthList)
             return; // a font or style change while the constructor runs
-        const int w = q->width();
-        const int h = q->height();
-        const int titleH = titleHeight();
-        const int headerH = q->fontMetrics().height() + 6;
-        layout.title = QRect(0, 0, w, titleH);
-        layout.header = QRect(0, titleH, w, headerH);
-        const int cellsTop = titleH + headerH;
-        const int cellsH = qMax(0, h - cellsTop);
-        for (int c = 0; c <= CalendarMonth::Columns; ++c)
-            layout.left[c] = c * w / CalendarMonth::Columns;
-        for (int r = 0; r <= CalendarMonth::Rows; ++r)
-            layout.top[r] = cellsTop + r * cellsH / CalendarMonth::Rows;
-
         monthList->setVisible(settings.dateSelectors);
         yearSelector->setVisible(settings.dateSelectors);
         if (settings.dateSelectors) {
+            const int titleH = titleHeight();
             const QSize year = yearSelector->sizeHint();
             const QSize month = monthList->sizeHint();
-            const int yearX = w - Margin - year.width();
+            const int yearX = q->width() - Margin - year.width();
             const int monthX = yearX - SelectorGap - month.width();
             yearSelector->setGeometry(yearX, (titleH - year.height()) / 2, year.width(),
                                       year.height());
@@ -147,7 +153,7 @@ struct CalendarView::Private
         q->update();
     }
 
-    void paintTitle(QPainter &p) const
+    void paintTitle(QPainter &p, const Layout &layout) const
     {
         QRect text = layout.title.adjusted(Margin + 2, 0, -(Margin + 2), 0);
         Qt::Alignment align = Qt::AlignCenter;
@@ -162,11 +168,11 @@ struct CalendarView::Private
                                                                 text.width()));
     }
 
-    void paintHeader(QPainter &p) const
+    void paintHeader(QPainter &p, const Layout &layout) const
     {
         p.setPen(colour(settings.dayColor)); // DayColor: the weekday names
         for (int c = 0; c < CalendarMonth::Columns; ++c) {
-            const QRect box = layout.headerCell(c).adjusted(1, 0, -1, -1);
+            const QRect box = layout.headerCell(c).adjusted(2, 0, -2, -1);
             const QString name = CalendarMonth::weekdayName(
                 CalendarMonth::weekdayInColumn(c, settings.firstWeekday),
                 settings.dayNameLength, q->locale());
@@ -198,7 +204,7 @@ struct CalendarView::Private
         edges(r.adjusted(1, 1, -1, -1), innerTopLeft, innerBottomRight);
     }
 
-    void paintCells(QPainter &p) const
+    void paintCells(QPainter &p, const Layout &layout) const
     {
         const QPalette &pal = q->palette();
         const QDate today = this->today();
@@ -239,7 +245,7 @@ struct CalendarView::Private
         }
     }
 
-    void paintGrid(QPainter &p) const
+    void paintGrid(QPainter &p, const Layout &layout) const
     {
         const QColor line = colour(CalendarValues::GridLines);
         const int top = layout.top[0];
@@ -257,7 +263,7 @@ struct CalendarView::Private
 
 CalendarView::CalendarView(QWidget *parent)
     : QWidget(parent)
-    , d(new Private{this, {}, {}, nullptr, nullptr, {}})
+    , d(new Private{this, {}, {}, nullptr, nullptr})
 {
     d->settings.value = d->today();
     setFont(viewFont());
@@ -288,7 +294,7 @@ CalendarView::CalendarView(QWidget *parent)
     });
 
     resize(Twips::toPixels(5655), Twips::toPixels(3000));
-    d->relayout();
+    d->placeSelectors();
 }
 
 CalendarView::~CalendarView()
@@ -307,7 +313,7 @@ bool CalendarView::set(Property id, const QVariant &value)
     }
     CalendarValues::store(d->settings, id, *converted);
     if (id == Property::DateSelectors)
-        d->relayout();
+        d->placeSelectors();
     update();
     return true;
 }
@@ -346,17 +352,18 @@ void CalendarView::setToday(QDate date)
 void CalendarView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    const Layout layout = d->computeLayout();
     p.fillRect(rect(), d->colour(CalendarValues::Background));
-    d->paintTitle(p);
-    d->paintHeader(p);
-    d->paintCells(p);
-    d->paintGrid(p);
+    d->paintTitle(p, layout);
+    d->paintHeader(p, layout);
+    d->paintCells(p, layout);
+    d->paintGrid(p, layout);
 }
 
 void CalendarView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    d->relayout();
+    d->placeSelectors();
 }
 
 void CalendarView::changeEvent(QEvent *event)
@@ -365,7 +372,7 @@ void CalendarView::changeEvent(QEvent *event)
     switch (event->type()) {
     case QEvent::LocaleChange: d->fillMonthNames(); update(); break;
     case QEvent::FontChange:
-    case QEvent::StyleChange: d->relayout(); break;
+    case QEvent::StyleChange: d->placeSelectors(); break;
     case QEvent::PaletteChange: update(); break;
     default: break;
     }
@@ -389,7 +396,7 @@ void CalendarView::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    const int index = d->layout.cellAt(event->position().toPoint());
+    const int index = d->computeLayout().cellAt(event->position().toPoint());
     if (index >= 0)
         d->select(CalendarMonth::cellDate(d->settings.value, d->settings.firstWeekday, index));
     event->accept();
