@@ -15,17 +15,13 @@
 namespace {
 
 using CalendarValues::Settings;
-using Property = CalendarView::Property;
 
 // The title, the weekday names and the day numbers all use this one font.
 QFont viewFont()
 {
     QFont font(QStringLiteral("Courier New"));
     font.setPointSizeF(9.75);
-    font.setWeight(QFont::Normal);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
+    font.setWeight(QFont::Normal); // plain: not italic, underlined or struck out
     return font;
 }
 
@@ -134,7 +130,7 @@ struct CalendarView::Private
         const QSignalBlocker block(monthList);
         monthList->clear();
         for (int m = 1; m <= 12; ++m)
-            monthList->addItem(q->locale().standaloneMonthName(m, QLocale::LongFormat), m);
+            monthList->addItem(CalendarMonth::monthName(m, 2, q->locale()), m);
         monthList->setCurrentIndex(settings.value.month() - 1);
     }
 

@@ -41,11 +41,18 @@ QString weekdayName(Qt::DayOfWeek day, int length, const QLocale &locale)
     return locale.standaloneDayName(int(day), format);
 }
 
+QString monthName(int month, int length, const QLocale &locale)
+{
+    const QString name = locale.standaloneMonthName(
+        month, length == 0 ? QLocale::ShortFormat : QLocale::LongFormat);
+    if (name.isEmpty())
+        return name;
+    return locale.toUpper(name.left(1)) + name.mid(1);
+}
+
 QString title(QDate date, int monthNameLength, const QLocale &locale)
 {
-    const QLocale::FormatType format = monthNameLength == 0 ? QLocale::ShortFormat
-                                                            : QLocale::LongFormat;
-    return locale.standaloneMonthName(date.month(), format) + QLatin1Char(' ')
+    return monthName(date.month(), monthNameLength, locale) + QLatin1Char(' ')
            + QString::number(date.year());
 }
 

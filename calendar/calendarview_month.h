@@ -29,6 +29,10 @@ int cellIndex(QDate month, int firstWeekday, QDate date);
 // A weekday's header text: length 0 short ("M"), 1 medium ("Mon"), 2 full ("Monday").
 QString weekdayName(Qt::DayOfWeek day, int length, const QLocale &locale);
 
+// A month's name as it stands alone, short (length 0) or full, with a capital first
+// letter, since some languages write month names in lower case.
+QString monthName(int month, int length, const QLocale &locale);
+
 // The title: the month name, short (length 0, "Dec") or full ("December"), and the year.
 QString title(QDate date, int monthNameLength, const QLocale &locale);
 

@@ -844,8 +844,10 @@ void tst_CalendarView::texts()
     CalendarView v;
     v.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     auto *month = v.findChild<QComboBox *>(QStringLiteral("monthList"));
-    QCOMPARE(month->itemText(11),
-             QLocale(QLocale::Russian).standaloneMonthName(12, QLocale::LongFormat));
+    QCOMPARE(month->itemText(11), QString::fromUtf8("Декабрь"));
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    QCOMPARE(CalendarMonth::title(QDate(2026, 12, 9), 2, russian),
+             QString::fromUtf8("Декабрь 2026"));
 }
 
 void tst_CalendarView::cells_data()
