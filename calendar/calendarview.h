@@ -4,6 +4,7 @@
 // properties, each with a fixed type (a date, a 16-bit or 32-bit integer, a colour, a
 // Boolean with true passed as -1), plus its size in twips.
 
+#include <QDate>
 #include <QVariant>
 #include <QWidget>
 
@@ -34,7 +35,8 @@ public:
     bool set(Property id, const QVariant &value);
 
     // The last value set, or the initial value, as the property's type (QDate, qint16,
-    // qint32, or bool for the Boolean properties).
+    // qint32, or bool for the Boolean properties; the colours as quint32). Value follows
+    // the user's choice of day as well.
     QVariant get(Property id) const;
 
     // The view's outer size in twips; setting it resizes the view, which fills that size.
@@ -42,6 +44,17 @@ public:
     float heightTwips() const;
     void setWidthTwips(float twips);
     void setHeightTwips(float twips);
+
+    // Fixes the date marked as today (for tests); an invalid date goes back to the clock.
+    void setToday(QDate date);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     struct Private;
