@@ -24,7 +24,7 @@ display_works() {
 packages=("${ORVANE_PACKAGES[@]}" x11-utils)
 display_works || packages+=(xvfb xauth imagemagick xdotool)
 orvane_install_missing "${packages[@]}"
-orvane_build -DORVANE_BUILD_TESTS=OFF
+orvane_build -- "$program"
 
 # The calendar opens its what's-new file from the folder it starts in; tip reads its
 # tips from the folder of its program file.

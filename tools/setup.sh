@@ -26,10 +26,13 @@ orvane_install_missing() {
     fi
 }
 
-# orvane_build [extra cmake arguments...]
+# orvane_build [cmake arguments...] [-- targets...]: configures build/ and builds the
+# targets named, or everything.
 orvane_build() {
-    local top
+    local top args=() targets=()
     top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-    cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null \
-        && cmake --build "$top/build" --parallel
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do args+=("$1"); shift; done
+    [ "${1:-}" = -- ] && shift && targets=("$@")
+    cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${args[@]}" >/dev/null \
+        && cmake --build "$top/build" --parallel ${targets[@]/#/--target }
 }

@@ -22,7 +22,7 @@ cx=$((X + WIDTH / 2)); cy=$((Y + HEIGHT / 2))
 [ $((cy - sh / 2)) -ge -1 ] && [ $((cy - sh / 2)) -le 1 ] || fail "centre y $cy on a screen $sh high"
 
 xdotool windowfocus --sync "$window"
-xdotool key --window "$window" F12
+xdotool key F12
 for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; echo "PASS: $title at $X,$Y ${WIDTH}x$HEIGHT, F12 ended it"; exit 0; }
     sleep 0.1
