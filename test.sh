@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test, headless:   ./test.sh
+# The suite runs twice: in the normal build, then built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (leak checking on).
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
@@ -11,5 +13,15 @@ werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 orvane_build -DORVANE_WERROR=$werror -DORVANE_BUILD_TESTS=ON
 
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+jobs=$(nproc)
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
+
+echo "== The same suite under the sanitizers =="
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_WERROR=$werror \
+      -DORVANE_BUILD_TESTS=ON -DORVANE_SANITIZE=ON >/dev/null
+cmake --build build-asan --parallel
+cd build-asan
+ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS=suppressions=$PWD/../tests/sanitizers/lsan.supp:print_suppressions=0 \
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --label-exclude no-sanitizer
