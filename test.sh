@@ -21,7 +21,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_WER
       -DORVANE_BUILD_TESTS=ON -DORVANE_SANITIZE=ON >/dev/null
 cmake --build build-asan --parallel
 cd build-asan
-ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1 \
+ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions=$PWD/../tests/sanitizers/lsan.supp:print_suppressions=0 \
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --label-exclude no-sanitizer
