@@ -48,6 +48,7 @@ protected:
 
 private:
     void load(const TodayFn &today);
+    void recentreOnceFramed();
     void layOut();
     void setOuterWidthTwips(float twips);
     void setOuterHeightTwips(float twips);
