@@ -262,9 +262,11 @@ QWidget *makeControl(const ControlRow &row, QWidget *container)
         break;
     case Kind::Option:
         w = new QRadioButton(caption, container);
+        w->setStyle(DesignedStyle::instance());
         break;
     case Kind::Check:
         w = new QCheckBox(caption, container);
+        w->setStyle(DesignedStyle::instance());
         break;
     case Kind::Label: {
         auto *label = new QLabel(caption, container);
@@ -306,6 +308,7 @@ QWidget *makeControl(const ControlRow &row, QWidget *container)
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box->setTabChangesFocus(true); // Tab moves on, as everywhere else in the dialog
+        box->document()->setDocumentMargin(1); // the designed lines fit beside the scroll bar
         QPalette palette = box->palette();
         palette.setColor(QPalette::Base, Colour::toQColor(Colour::MenuBackground, palette));
         box->setPalette(palette);

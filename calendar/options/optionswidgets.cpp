@@ -2,7 +2,9 @@
 
 #include "units.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
@@ -104,4 +106,31 @@ void ContactLabel::paintEvent(QPaintEvent *event)
     ring.initFrom(this);
     ring.backgroundColor = palette().color(QPalette::Window);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &ring, &painter, this);
+}
+
+QStyle *DesignedStyle::instance()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new DesignedStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+int DesignedStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
+                               const QWidget *widget) const
+{
+    switch (metric) {
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight:
+        return 13;
+    case PM_CheckBoxLabelSpacing:
+    case PM_RadioButtonLabelSpacing:
+        return 4;
+    default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
 }

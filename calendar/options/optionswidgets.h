@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 
 // A command button that is never the default: Enter presses it only while it has the focus.
@@ -56,4 +57,18 @@ protected:
 
 private:
     bool m_pressed = false;
+};
+
+// The designed check boxes and option buttons are as little as 13 pixels high: indicators of
+// that size, and a narrower gap before the caption, keep them whole at the designed sizes.
+class DesignedStyle : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    // One instance for the application, which owns it.
+    static QStyle *instance();
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
 };
