@@ -48,30 +48,22 @@ bool equalsText(const QVariant &value, const QString &text)
 
 double leadingNumber(const QString &text)
 {
+    const auto decimalDigit = [&text](qsizetype i) {
+        return i < text.size() && text[i] >= u'0' && text[i] <= u'9';
+    };
     qsizetype end = 0;
     if (end < text.size() && (text[end] == u'+' || text[end] == u'-'))
         ++end;
-    const qsizetype digitsFrom = end;
-    while (end < text.size() && text[end].isDigit() && text[end].unicode() < 128)
-        ++end;
-    qsizetype digits = end - digitsFrom;
-    if (end < text.size() && text[end] == u'.') {
-        const qsizetype fractionFrom = ++end;
-        while (end < text.size() && text[end].isDigit() && text[end].unicode() < 128)
-            ++end;
-        digits += end - fractionFrom;
-    }
+    qsizetype digits = 0;
+    for (; decimalDigit(end); ++end)
+        ++digits;
+    if (end < text.size() && text[end] == u'.')
+        for (++end; decimalDigit(end); ++end)
+            ++digits;
     if (digits == 0)
         return 0;
-    QString number = text.left(end);
-    if (number.endsWith(u'.'))
-        number.chop(1);
-    // "-.5" and "+.5" read as the fraction they are.
-    if (number.size() > 1 && number[1] == u'.')
-        number.insert(1, u'0');
-    else if (number.startsWith(u'.'))
-        number.prepend(u'0');
-    return std::fabs(number.toDouble());
+    // What was read is a plain decimal ("-.5" and "3." included), which toDouble takes.
+    return std::fabs(text.left(end).toDouble());
 }
 
 qint32 toColour(const QVariant &value)
