@@ -445,13 +445,13 @@ void frmOptions::build()
 
     const auto placeContact = [](ContactLabel *label, const QString &caption, quint32 colour) {
         // Sized to its text about the designed centre, so any address stays centred.
-        const int centre = label->geometry().center().x();
+        const double centre = label->x() + label->width() / 2.0;
         label->setText(caption);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Colour::toQColor(colour, palette));
         label->setPalette(palette);
         label->adjustSize();
-        label->move(centre - label->width() / 2, label->y());
+        label->move(qRound(centre - label->width() / 2.0), label->y());
     };
     placeContact(Label8, text(BuildSettings::WebSite), 0x00FF0000);
     placeContact(Label9, text(BuildSettings::ContactEmail), 0x000000FF);
@@ -473,7 +473,6 @@ void frmOptions::orderFocus()
     order << cmdOK << cmdCancel;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-    m_focusOrder = order;
 }
 
 void frmOptions::connectHandlers()
@@ -613,14 +612,17 @@ void frmOptions::readView()
 
 bool frmOptions::eventFilter(QObject *watched, QEvent *event)
 {
+    // A key goes to the focused control first and then up through its containers while they
+    // ignore it; the key-down handler sees each press at its first arrival only.
     if (event->type() == QEvent::KeyPress) {
-        // A key goes to the focused control first and then up through its containers; act
-        // on its first arrival only.
-        QWidget *first = QApplication::focusWidget();
-        if (!first || first->window() != this)
-            first = this;
-        if (watched == first)
-            formKeyDown(static_cast<const QKeyEvent *>(event));
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        const Previewed press{event, key->key(), key->modifiers()};
+        if (!(press == m_previewed)) {
+            m_previewed = press;
+            formKeyDown(key);
+        }
+    } else if (event->type() == QEvent::KeyRelease) {
+        m_previewed = {}; // the next press of this key is a new one, wherever it is kept
     }
     return QDialog::eventFilter(watched, event); // the key goes on unchanged
 }

@@ -106,5 +106,14 @@ private:
     QComboBox *Combo6 = nullptr;
     ContactLabel *Label8 = nullptr;
     ContactLabel *Label9 = nullptr;
-    QList<QWidget *> m_focusOrder;
+    // The key press the key-down handler saw last, told apart from the next press, which may
+    // be kept at the same address, by its key.
+    struct Previewed
+    {
+        const QEvent *event = nullptr;
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        bool operator==(const Previewed &) const = default;
+    };
+    Previewed m_previewed;
 };
