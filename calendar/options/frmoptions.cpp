@@ -545,7 +545,7 @@ void frmOptions::centre(QScreen *screen, QSize frameExtra)
     const QRect area = screen->geometry();
     // The frame is known once the window has been shown; before that, as measured earlier.
     QSize outer = frameGeometry().size();
-    if (outer == size())
+    if (outer == size() && frameExtra.isValid())
         outer += frameExtra;
     const QPointF twips = centredPosition(
         QSizeF(Twips::fromPixels(area.width()), Twips::fromPixels(area.height())),

@@ -42,5 +42,5 @@ private:
     QWidget *m_mainWindow;
     PendingSettings m_pending;
     std::unique_ptr<frmOptions> m_dialog;
-    QSize m_frameExtra; // what the window frame added, as the last opening measured it
+    QSize m_frameExtra{0, 0}; // what the window frame added, as the last opening measured it
 };
