@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <functional>
 
@@ -48,6 +49,7 @@ private slots:
     void otherTabKeysSwitchNothing_data();
     void otherTabKeysSwitchNothing();
     void plainTabMovesFocus();
+    void keysThroughTheWindow();
     void enterPressesOkOnlyWithFocus_data();
     void enterPressesOkOnlyWithFocus();
     void escapeCancels();
@@ -620,6 +622,29 @@ void tst_OptionsDialog::plainTabMovesFocus()
         QVERIFY2(w->isEnabled() && w->mapTo(f.dialog(), QPoint(0, 0)).x() >= 0,
                  qPrintable(w->objectName()));
     } while (w != start);
+}
+
+void tst_OptionsDialog::keysThroughTheWindow()
+{
+    // Keys as the window system hands them in: to the window, which passes them to the focus.
+    OptionsFixture f;
+    QVERIFY(f.show());
+    QWindow *window = f.dialog()->windowHandle();
+    auto *strip = f.control<TabStrip>("tbsOptions");
+    f.control<QWidget>("Check2")->setFocus();
+    QTest::keyClick(window, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(strip->selectedIndex(), 2);
+    QCOMPARE(layoutOf(f), switchedTo(2));
+    QTest::keyClick(window, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(window, Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(strip->selectedIndex(), 2);
+    QTest::keyClick(window, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(strip->selectedIndex(), 1);
+    QCOMPARE(layoutOf(f), switchedTo(1));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(!f.dialog()->isVisible());
+    QCOMPARE(f.dialog()->result(), int(QDialog::Rejected));
 }
 
 void tst_OptionsDialog::enterPressesOkOnlyWithFocus_data()
