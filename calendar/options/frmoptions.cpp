@@ -25,6 +25,8 @@
 
 using P = CalendarView::Property;
 
+namespace {
+
 enum class Kind {
     Page,      // borderless container of one tab's controls
     Button,
@@ -39,8 +41,6 @@ enum class Kind {
     Text,      // multi-line, borderless, vertical scroll bar
     Contact,   // centred, underlined, sized to its text, hand pointer
 };
-
-namespace {
 
 struct ControlRow
 {
@@ -382,15 +382,13 @@ void frmOptions::build()
         QWidget *w = makeControl(row, container);
         byName.insert(w->objectName(), w);
     };
-    for (const ControlRow &row : kControls) {
+    for (const ControlRow &row : kControls)
         add(row);
-        if (qstrcmp(row.name, "Label7") == 0 || qstrcmp(row.name, "Label6") == 0) {
-            // The colour row follows its "Color:" label.
-            const bool day = qstrcmp(row.name, "Label6") == 0;
-            for (const SwatchRow &swatch : kSwatches)
-                add({day ? swatch.day : swatch.month, Kind::Swatch, row.container, "",
-                     swatch.left, SwatchTop, SwatchSide, SwatchSide});
-        }
+    for (const SwatchRow &swatch : kSwatches) {
+        add({swatch.day, Kind::Swatch, "fraSample2", "", swatch.left, SwatchTop, SwatchSide,
+             SwatchSide});
+        add({swatch.month, Kind::Swatch, "Frame3", "", swatch.left, SwatchTop, SwatchSide,
+             SwatchSide});
     }
 
     auto find = [&](const char *name) { return byName.value(text(name)); };
