@@ -258,7 +258,7 @@ QWidget *makeControl(const ControlRow &row, QWidget *container)
         w = new TabStrip(container);
         break;
     case Kind::Frame:
-        w = new QGroupBox(caption, container);
+        w = new FrameBox(caption, container);
         break;
     case Kind::Option:
         w = new QRadioButton(caption, container);

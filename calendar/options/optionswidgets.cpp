@@ -37,6 +37,32 @@ void CommandButton::keyPressEvent(QKeyEvent *event)
     QPushButton::keyPressEvent(event);
 }
 
+FrameBox::FrameBox(const QString &caption, QWidget *parent)
+    : QGroupBox(caption, parent)
+{
+}
+
+QRect FrameBox::captionRect() const
+{
+    const QString shown = QString(title()).remove(QLatin1Char('&'));
+    return {8, 0, fontMetrics().horizontalAdvance(shown) + 4, fontMetrics().height()};
+}
+
+void FrameBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect caption = captionRect();
+    const int lineTop = caption.height() / 2;
+    painter.setClipRegion(QRegion(rect()).subtracted(title().isEmpty() ? QRect() : caption));
+    qDrawShadeRect(&painter, QRect(0, lineTop, width(), height() - lineTop), palette(), true);
+    painter.setClipping(false);
+    const bool underline = style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this);
+    style()->drawItemText(&painter, caption.adjusted(2, 0, -2, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter
+                              | (underline ? Qt::TextShowMnemonic : Qt::TextHideMnemonic),
+                          palette(), isEnabled(), title(), QPalette::WindowText);
+}
+
 ColourSwatch::ColourSwatch(quint32 colour, QWidget *parent)
     : QAbstractButton(parent)
     , m_colour(colour)

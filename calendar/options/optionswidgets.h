@@ -3,6 +3,7 @@
 // The options dialog's small controls that Qt has no exact match for.
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -17,6 +18,22 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+};
+
+// A frame whose line runs through the middle of its caption, so that controls placed a
+// line's height below its top stand inside it.
+class FrameBox : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    FrameBox(const QString &caption, QWidget *parent);
+
+    // Where the caption is drawn.
+    QRect captionRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // A square button without caption whose face is painted in its colour (0x00BBGGRR).

@@ -14,7 +14,6 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -293,14 +292,11 @@ void tst_OptionsDialog::captions()
             : qobject_cast<QRadioButton *>(w)              ? QStyle::SE_RadioButtonContents
                                                            : QStyle::SE_PushButtonContents;
         room = button->style()->subElementRect(element, &option, button);
-    } else if (auto *frame = qobject_cast<QGroupBox *>(w)) {
+    } else if (auto *frame = qobject_cast<FrameBox *>(w)) {
         shown = frame->title();
-        QStyleOptionGroupBox option;
-        option.initFrom(frame);
-        option.text = frame->title();
-        option.subControls = QStyle::SC_GroupBoxLabel;
-        room = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                              QStyle::SC_GroupBoxLabel, frame);
+        const QRect caption = frame->captionRect();
+        room = QRect(caption.left(), 0, frame->width() - 2 * caption.left(), caption.height());
+        QVERIFY(caption.width() <= room.width());
     } else if (auto *label = qobject_cast<QLabel *>(w)) {
         shown = label->text();
         QCOMPARE(label->size(), label->sizeHint()); // sized to its text
