@@ -68,8 +68,8 @@ def page(size):
     return px
 
 
-# The pointing hand: black outline, white fill, fingertip at (12, 4).
-HAND = [
+# The pointing hand: black outline, white fill; the tip of the finger is the hot spot (12, 4).
+HAND = [" " * 32] * 4 + [
     "            kk                  ",
     "           kwwk                 ",
     "           kwwk                 ",
@@ -90,7 +90,7 @@ HAND = [
     "            kwwwwwwwwk          ",
     "            kwwwwwwwwk          ",
     "            kkkkkkkkkk          ",
-] + [" " * 32] * 12
+] + [" " * 32] * 8
 
 
 def write_xpm(name, px, hotspot=None):

@@ -1,6 +1,11 @@
 #include "optionshost.h"
 
-// Placeholder until the options dialog lands.
+#include "frmoptions.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+
 OptionsHost::OptionsHost(CalendarView &view, ProgramStarter &starter, QWidget *mainWindow)
     : m_view(view)
     , m_starter(starter)
@@ -8,12 +13,35 @@ OptionsHost::OptionsHost(CalendarView &view, ProgramStarter &starter, QWidget *m
 {
 }
 
+// A hidden preloaded dialog goes with its host, and so with the main window.
 OptionsHost::~OptionsHost() = default;
 
 void OptionsHost::preload()
 {
+    // The first use of the dialog selects its English button, which is already selected: the
+    // load is all that happens.
+    if (!m_dialog)
+        load();
 }
 
 void OptionsHost::open()
 {
+    if (m_dialog && m_dialog->isVisible()) {
+        m_dialog->activateWindow();
+        return;
+    }
+    if (!m_dialog)
+        load();
+    const QPointer<frmOptions> dialog = m_dialog.get();
+    dialog->exec();
+    if (!dialog)
+        return; // destroyed, with this host, while it was open
+    m_frameExtra = (dialog->frameGeometry().size() - dialog->size()).expandedTo(QSize(0, 0));
+    m_dialog.reset(); // unloaded: its controls go, the pending settings stay
+}
+
+void OptionsHost::load()
+{
+    QScreen *screen = m_mainWindow ? m_mainWindow->screen() : QGuiApplication::primaryScreen();
+    m_dialog = std::make_unique<frmOptions>(m_view, m_starter, m_pending, screen, m_frameExtra);
 }

@@ -3,9 +3,16 @@
 // Owns the options dialog's lifetime for the main window: the hidden preload at start, the
 // modal openings, the unloads, and the pending settings that outlive every unload.
 
+#include "pendingsettings.h"
+
+#include <QSize>
+
+#include <memory>
+
 class CalendarView;
 class ProgramStarter;
 class QWidget;
+class frmOptions;
 
 class OptionsHost
 {
@@ -20,8 +27,20 @@ public:
     // has been unloaded.
     void open();
 
+    // The dialog while it is loaded, null while it is unloaded.
+    frmOptions *dialog() const { return m_dialog.get(); }
+
+    // The pending settings, kept for the whole run.
+    PendingSettings &pending() { return m_pending; }
+    const PendingSettings &pending() const { return m_pending; }
+
 private:
+    void load();
+
     CalendarView &m_view;
     ProgramStarter &m_starter;
     QWidget *m_mainWindow;
+    PendingSettings m_pending;
+    std::unique_ptr<frmOptions> m_dialog;
+    QSize m_frameExtra{0, 0}; // what the window frame added, as the last opening measured it
 };

@@ -1,0 +1,119 @@
+#pragma once
+
+// frmOptions: the modal options dialog. Three pages under a tab strip set how the month view
+// looks and show the About texts; every control records its choice in the pending settings,
+// and only OK writes them to the view.
+
+#include <QDialog>
+#include <QPointF>
+#include <QSizeF>
+
+class CalendarView;
+class ColourSwatch;
+class CommandButton;
+class ContactLabel;
+class ProgramStarter;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QRadioButton;
+class QScreen;
+class TabStrip;
+struct PendingSettings;
+
+class frmOptions : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Loads the dialog without showing it: its controls start in their designed state, then
+    // the load handler centres it on `screen` and sets the controls from `view`, which fills
+    // `pending` through the controls' handlers. `frameExtra` is what the window frame adds to
+    // the client size, where an earlier opening measured it.
+    frmOptions(CalendarView &view, ProgramStarter &starter, PendingSettings &pending,
+               QScreen *screen = nullptr, QSize frameExtra = {});
+    ~frmOptions() override;
+
+    // The top-left corner, in twips, that centres a window of outer size `outer` on a screen
+    // of size `screen`; negative where the window is the larger.
+    static QPointF centredPosition(QSizeF screen, QSizeF outer);
+
+    // The About page's texts as they are kept, each line ended by CR LF.
+    static QString aboutText();
+    static QString thanksText();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void build();
+    void connectHandlers();
+    void orderFocus();
+
+    // The load handler and its two halves.
+    void load(QScreen *screen, QSize frameExtra);
+    void centre(QScreen *screen, QSize frameExtra);
+    void readView();
+
+    // Handlers of the window, the tab strip and the buttons.
+    void formKeyDown(const QKeyEvent *event);
+    void tbsOptionsClick();
+    void cmdOKClick();
+    void cmdCancelClick();
+    void label9Click();
+
+    // Handlers that record pending settings.
+    void languageClick(int row, bool selected);
+    void option4Click(bool selected);
+    void option5Click(bool selected);
+    void gridBoxClick(QCheckBox *clicked);
+    void storeGridStyle();
+    void check3Click();
+    void check4Click();
+    void check5Click();
+    void combo1Click(int index);
+    void combo2Click(int index);
+    void combo3Click(int index);
+    void combo5Click(int index);
+    void combo6Click(int index);
+    void daySwatchClick(const ColourSwatch *swatch);
+    void monthSwatchClick(const ColourSwatch *swatch);
+
+    CalendarView &m_view;
+    ProgramStarter &m_starter;
+    PendingSettings &m_pending;
+
+    QWidget *picOptions[3] = {};
+    TabStrip *tbsOptions = nullptr;
+    CommandButton *cmdOK = nullptr;
+    CommandButton *cmdCancel = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QRadioButton *Option1 = nullptr;
+    QRadioButton *Option2 = nullptr;
+    QRadioButton *Option3 = nullptr;
+    QRadioButton *Option4 = nullptr;
+    QRadioButton *Option5 = nullptr;
+    QCheckBox *Check1 = nullptr;
+    QCheckBox *Check2 = nullptr;
+    QCheckBox *Check3 = nullptr;
+    QCheckBox *Check4 = nullptr;
+    QCheckBox *Check5 = nullptr;
+    QComboBox *Combo1 = nullptr;
+    QComboBox *Combo2 = nullptr;
+    QComboBox *Combo3 = nullptr;
+    QComboBox *Combo5 = nullptr;
+    QComboBox *Combo6 = nullptr;
+    ContactLabel *Label8 = nullptr;
+    ContactLabel *Label9 = nullptr;
+    // The key press the key-down handler saw last, told apart from the next press, which may
+    // be kept at the same address, by its key.
+    struct Previewed
+    {
+        const QEvent *event = nullptr;
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        bool operator==(const Previewed &) const = default;
+    };
+    Previewed m_previewed;
+};

@@ -1,0 +1,341 @@
+#include "tst_options_fixture.h"
+
+#include "form1.h"
+#include "options/tabstrip.h"
+#include "twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTimer>
+
+#include <functional>
+
+// The dialog's lifetime, shown modal for real: the preload at start, the openings, the
+// unloads, and the pending settings that outlive them.
+class tst_OptionsLifetime : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUpPreloadsHidden();
+    void mainWindowTakesHiddenDialogAlong();
+    void firstOpeningIsThePreloadedDialog();
+    void laterOpeningsLoadAnew();
+    void unload_data();
+    void unload();
+    void pendingSettingsOutliveUnload();
+    void cancelledChoicesAreNotApplied();
+    void centred();
+};
+
+namespace {
+
+struct Opening
+{
+    QPointer<frmOptions> dialog; // the dialog that was showing
+    bool modal = false;          // it was the application's modal window
+    bool active = false;
+    bool leftOpen = false;       // the steps did not close it
+};
+
+// Opens the dialog through `host` and runs `steps` on it while it shows modal; a dialog the
+// steps leave open is cancelled, so that a failing test cannot hang.
+Opening whileOpen(OptionsHost &host, const std::function<void(frmOptions *)> &steps)
+{
+    Opening opening;
+    QTimer::singleShot(0, [&] {
+        frmOptions *d = host.dialog();
+        opening.dialog = d;
+        opening.modal = d && QApplication::activeModalWidget() == d && d->isModal();
+        opening.active = d && QTest::qWaitForWindowActive(d);
+        if (d && opening.modal)
+            steps(d);
+        if (d && d->isVisible()) {
+            opening.leftOpen = true;
+            d->reject();
+        }
+    });
+    host.open();
+    return opening;
+}
+
+template <class T>
+T *control(frmOptions *d, const char *name)
+{
+    T *w = d->findChild<T *>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+void click(frmOptions *d, const char *name)
+{
+    clickControl(control<QWidget>(d, name));
+}
+
+void chooseTab(frmOptions *d, int tab)
+{
+    auto *strip = control<TabStrip>(d, "tbsOptions");
+    QTest::mouseClick(strip->tabBar(), Qt::LeftButton, {}, strip->tabBar()->tabRect(tab - 1).center());
+}
+
+QPoint centredOn(const QScreen *screen, QSize outer)
+{
+    const QRect area = screen->geometry();
+    const QPointF twips = frmOptions::centredPosition(
+        QSizeF(Twips::fromPixels(area.width()), Twips::fromPixels(area.height())),
+        QSizeF(Twips::fromPixels(outer.width()), Twips::fromPixels(outer.height())));
+    return area.topLeft()
+        + QPoint(Twips::toPixels(float(twips.x())), Twips::toPixels(float(twips.y())));
+}
+
+bool pagesAsTab1(frmOptions *d)
+{
+    const int tops[3] = {Twips::toPixels(480), Twips::toPixels(600), Twips::toPixels(600)};
+    for (int i = 0; i < 3; ++i) {
+        auto *page = control<QWidget>(d, QStringLiteral("picOptions(%1)").arg(i).toLatin1());
+        if (page->pos() != QPoint(Twips::toPixels(i == 0 ? 210 : -20000), tops[i])
+            || page->isEnabled() != (i == 0))
+            return false;
+    }
+    return control<TabStrip>(d, "tbsOptions")->selectedIndex() == 1;
+}
+
+} // namespace
+
+void tst_OptionsLifetime::startUpPreloadsHidden()
+{
+    RecordingStarter starter;
+    Form1 w(starter, [] { return QDate(2026, 12, 22); });
+    OptionsHost &host = w.options();
+    QPointer<frmOptions> preloaded = host.dialog();
+    QVERIFY(preloaded);
+    QVERIFY(!preloaded->isVisible());
+    QCOMPARE(preloaded->parentWidget(), nullptr); // no owner window
+    QVERIFY(host.pending().TLang.isValid());      // its load ran
+
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    bool samePreloaded = false;
+    const Opening opening = whileOpen(host, [&](frmOptions *d) {
+        samePreloaded = d == preloaded.data();
+        click(d, "cmdCancel");
+    });
+    QVERIFY(opening.modal);
+    QVERIFY(!opening.leftOpen);
+    QVERIFY(samePreloaded);
+    QVERIFY(opening.dialog.isNull()); // unloaded by Cancel
+    QVERIFY(preloaded.isNull());
+    QCOMPARE(host.dialog(), nullptr);
+}
+
+void tst_OptionsLifetime::mainWindowTakesHiddenDialogAlong()
+{
+    RecordingStarter starter;
+    auto *w = new Form1(starter, [] { return QDate(2026, 12, 22); });
+    QPointer<frmOptions> preloaded = w->options().dialog();
+    QVERIFY(preloaded);
+    delete w;
+    QVERIFY(preloaded.isNull());
+}
+
+void tst_OptionsLifetime::firstOpeningIsThePreloadedDialog()
+{
+    ViewSettings atStart; // Monday, flat cells with both grids
+    OptionsFixture f(atStart);
+    QPointer<frmOptions> preloaded = f.dialog();
+
+    // The view changes after start-up, as the first-day menu would change it.
+    ViewSettings changed = atStart;
+    changed.firstWeekday = 3;
+    changed.cellEffect = 1;
+    configure(f.view, changed);
+
+    QString firstDay;
+    bool raisedShown = true;
+    bool samePreloaded = false;
+    const Opening opening = whileOpen(f.host, [&](frmOptions *d) {
+        samePreloaded = d == preloaded.data();
+        firstDay = control<QComboBox>(d, "Combo1")->currentText();
+        raisedShown = control<QCheckBox>(d, "Check4")->isChecked();
+        click(d, "cmdCancel");
+    });
+    QVERIFY(opening.modal);
+    QVERIFY(opening.active);
+    QVERIFY(samePreloaded);       // shown without a new load...
+    QVERIFY(preloaded.isNull());  // ...and unloaded by Cancel
+    QCOMPARE(firstDay, QStringLiteral("1 Monday")); // what start-up read
+    QVERIFY(!raisedShown);
+}
+
+void tst_OptionsLifetime::laterOpeningsLoadAnew()
+{
+    OptionsFixture f;
+    // First opening: wander to the About page, then Cancel.
+    QSize frameExtra;
+    whileOpen(f.host, [&](frmOptions *d) {
+        chooseTab(d, 3);
+        frameExtra = d->frameGeometry().size() - d->size();
+        click(d, "cmdCancel");
+    });
+
+    ViewSettings changed;
+    changed.firstWeekday = 1;
+    changed.cellEffect = 2;
+    configure(f.view, changed);
+
+    QString firstDay;
+    bool pressedShown = false, tab1Layout = false;
+    QPoint position, expected;
+    const Opening opening = whileOpen(f.host, [&](frmOptions *d) {
+        firstDay = control<QComboBox>(d, "Combo1")->currentText();
+        pressedShown = control<QCheckBox>(d, "Check3")->isChecked();
+        tab1Layout = pagesAsTab1(d);
+        position = d->pos();
+        expected = centredOn(d->screen(), d->size() + frameExtra);
+        click(d, "cmdCancel");
+    });
+    QVERIFY(opening.modal);
+    QVERIFY(!opening.leftOpen);
+    QCOMPARE(firstDay, QStringLiteral("7 Sunday"));
+    QVERIFY(pressedShown);
+    QVERIFY(tab1Layout);
+    QCOMPARE(position, expected); // centred again
+}
+
+void tst_OptionsLifetime::unload_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("OK") << QStringLiteral("OK") << true;
+    QTest::newRow("Enter on OK") << QStringLiteral("Enter on OK") << true;
+    QTest::newRow("Cancel") << QStringLiteral("Cancel") << false;
+    QTest::newRow("Escape") << QStringLiteral("Escape") << false;
+    QTest::newRow("title-bar close") << QStringLiteral("close") << false;
+}
+
+void tst_OptionsLifetime::unload()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, applied);
+    ViewSettings before;
+    before.dateSelectors = false;
+    OptionsFixture f(before);
+    QPointer<frmOptions> loaded = f.dialog();
+
+    const Opening opening = whileOpen(f.host, [&](frmOptions *d) {
+        click(d, "Check3");  // pressed cells
+        click(d, "Check5");  // date selectors shown
+        chooseTab(d, 2);
+        click(d, "CB13");    // red month name
+        if (how == QLatin1String("OK")) {
+            click(d, "cmdOK");
+        } else if (how == QLatin1String("Enter on OK")) {
+            control<QWidget>(d, "cmdOK")->setFocus();
+            pressKey(d, Qt::Key_Return);
+        } else if (how == QLatin1String("Cancel")) {
+            click(d, "cmdCancel");
+        } else if (how == QLatin1String("Escape")) {
+            pressKey(d, Qt::Key_Escape);
+        } else {
+            d->close();
+        }
+    });
+    QVERIFY(opening.modal);
+    QVERIFY(!opening.leftOpen);
+    QVERIFY(loaded.isNull()); // unloaded in every way
+    QCOMPARE(f.host.dialog(), nullptr);
+
+    ViewSettings expected = before;
+    if (applied) {
+        expected.cellEffect = 2;
+        expected.dateSelectors = true;
+        expected.monthColor = 0x000000FF; // CB13 is in the month row
+    }
+    QCOMPARE(readBack(f.view), expected);
+}
+
+void tst_OptionsLifetime::pendingSettingsOutliveUnload()
+{
+    OptionsFixture f;
+    whileOpen(f.host, [&](frmOptions *d) {
+        chooseTab(d, 2);
+        auto *daySize = control<QComboBox>(d, "Combo3");
+        daySize->setFocus();
+        for (int i = 0; i < 16; ++i)
+            pressKey(d, Qt::Key_Down); // to "72"
+        auto *monthSize = control<QComboBox>(d, "Combo6");
+        monthSize->setFocus();
+        pressKey(d, Qt::Key_Down);
+        pressKey(d, Qt::Key_Down); // to "9"
+        auto *firstDay = control<QComboBox>(d, "Combo1");
+        firstDay->setFocus();
+        pressKey(d, Qt::Key_End); // "7 Sunday"
+        chooseTab(d, 1);
+        click(d, "Option3");
+        click(d, "cmdCancel");
+    });
+    QCOMPARE(f.host.dialog(), nullptr);
+    const PendingSettings &p = f.pending();
+    QCOMPARE(p.DaySize, QVariant(72.0));
+    QCOMPARE(p.MonSize, QVariant(9.0));
+    QCOMPARE(p.FirstDay, QVariant(QStringLiteral("7 Sunday")));
+    QCOMPARE(p.TLang, QVariant::fromValue(qint16(3)));
+    QVERIFY(!p.Lang.isValid()); // only OK accepts a language
+
+    // The next load reads the view again but leaves what it does not set.
+    QString sizeShown = QStringLiteral("unset");
+    whileOpen(f.host, [&](frmOptions *d) {
+        sizeShown = control<QComboBox>(d, "Combo3")->currentText();
+        click(d, "cmdCancel");
+    });
+    QCOMPARE(sizeShown, QString()); // the list starts with no entry...
+    QCOMPARE(p.DaySize, QVariant(72.0)); // ...the choice is still held
+    QCOMPARE(p.MonSize, QVariant(9.0));
+    QCOMPARE(p.FirstDay, QVariant(QStringLiteral("1 Monday")));
+}
+
+void tst_OptionsLifetime::cancelledChoicesAreNotApplied()
+{
+    // A view whose date selectors are hidden, with flat cells and no grid lines: the dialog
+    // loads with nothing of these checked.
+    ViewSettings plain;
+    plain.dateSelectors = false;
+    plain.horizontalGrid = plain.verticalGrid = false;
+    OptionsFixture f(plain);
+
+    whileOpen(f.host, [&](frmOptions *d) {
+        click(d, "Check5"); // show the selectors
+        click(d, "Check3"); // pressed cells
+        click(d, "Option2"); // Russian captions
+        click(d, "cmdCancel");
+    });
+    QCOMPARE(readBack(f.view), plain);
+
+    // An OK in the next opening applies what that opening shows.
+    bool selectorsShown = true, pressedShown = true;
+    whileOpen(f.host, [&](frmOptions *d) {
+        selectorsShown = control<QCheckBox>(d, "Check5")->isChecked();
+        pressedShown = control<QCheckBox>(d, "Check3")->isChecked();
+        click(d, "cmdOK");
+    });
+    QVERIFY(!selectorsShown);
+    QVERIFY(!pressedShown);
+    QCOMPARE(readBack(f.view), plain);
+    QCOMPARE(f.pending().Lang, QVariant::fromValue(qint16(1)));
+}
+
+void tst_OptionsLifetime::centred()
+{
+    OptionsFixture f;
+    frmOptions *d = f.dialog();
+    QCOMPARE(d->pos(), centredOn(QGuiApplication::primaryScreen(), d->frameGeometry().size()));
+}
+
+QTEST_MAIN(tst_OptionsLifetime)
+#include "tst_optionslifetime.moc"
