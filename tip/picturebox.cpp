@@ -4,8 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QPen>
 
 PictureBox::PictureBox(QWidget *parent)
     : QFrame(parent)
@@ -33,11 +32,8 @@ void PictureBox::paintEvent(QPaintEvent *event)
     painter.drawPixmap(contentsRect().topLeft(), m_picture);
     if (hasFocus()) {
         // The children cover most of the box, so the focus shows as a ring at its edge.
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = contentsRect().adjusted(1, 1, -1, -1);
-        option.backgroundColor = palette().color(backgroundRole());
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.drawRect(contentsRect().adjusted(1, 1, -2, -2));
     }
 }
 
