@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -24,6 +28,8 @@ using Byte = unsigned char;
 constexpr std::size_t Lookahead = 3;
 // Below this the heap serves (and the sanitizers see overruns); above it, whole pages.
 constexpr std::size_t MapThreshold = std::size_t{1} << 21;
+// From this size on, two threads read the two halves while this one scans behind them.
+constexpr std::size_t ParallelThreshold = std::size_t{8} << 20;
 
 // The first CR or LF (or, when `high`, byte of 0x80 and up) in [p, limit), else limit.
 std::size_t findSpecial(const Byte *b, std::size_t p, std::size_t limit, bool high)
@@ -47,6 +53,28 @@ std::size_t findSpecial(const Byte *b, std::size_t p, std::size_t limit, bool hi
             return p;
     }
     return limit;
+}
+
+// One bit per byte of b[0..63] that is CR or LF (or, when `high`, 0x80 and up).
+std::uint64_t specialMask(const Byte *b, bool high)
+{
+    std::uint64_t mask = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 16 * k));
+        __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+        if (high)
+            hit = _mm_or_si128(hit, v);
+        mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hit))} << (16 * k);
+    }
+#else
+    for (unsigned k = 0; k < 64; ++k)
+        if (b[k] == '\n' || b[k] == '\r' || (high && b[k] >= 0x80))
+            mask |= std::uint64_t{1} << k;
+#endif
+    return mask;
 }
 
 // Where the line after a terminator found at `t` starts (CR LF counts as one terminator).
@@ -241,6 +269,15 @@ TipsFile::Outcome TipsFile::read(const std::string &path)
         // Files that report no size (as in /proc) still have bytes to give.
         const auto reported = static_cast<std::size_t>(st.st_size);
         reserve(std::max<std::size_t>(reported, 1));
+        if (reported >= ParallelThreshold) {
+            const bool whole = readInParallel(fd, reported);
+            if (!whole) { // it changed under the reads, or threads were refused: once more, plainly
+                clear();
+                reserve(reported);
+            }
+            if (::lseek(fd, static_cast<off_t>(m_size), SEEK_SET) < 0)
+                return {Status::Unreadable, errnoReason(errno)};
+        }
         for (;;) {
             if (m_size == m_capacity) {
                 // Full at the size reported: either the end, or the file has grown.
@@ -282,6 +319,71 @@ TipsFile::Outcome TipsFile::read(const std::string &path)
     return {Status::Read, {}};
 }
 
+bool TipsFile::readInParallel(int fd, std::size_t size)
+{
+    struct Part
+    {
+        std::size_t filled;
+        std::size_t end;
+        bool done = false;
+        bool whole = false;
+    };
+    Part parts[2] = {{0, size / 2}, {size / 2, size}};
+    std::mutex lock;
+    std::condition_variable progress;
+    const auto readPart = [&](Part &part) {
+        std::size_t at = part.filled;
+        while (at < part.end) {
+            const ssize_t got = ::pread(fd, m_data + at, std::min(ReadChunk, part.end - at),
+                                        static_cast<off_t>(at));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break; // a read error, or the file shrank: the caller starts over
+            at += static_cast<std::size_t>(got);
+            {
+                const std::lock_guard<std::mutex> guard(lock);
+                part.filled = at;
+            }
+            progress.notify_all();
+        }
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            part.done = true;
+            part.whole = at == part.end;
+        }
+        progress.notify_all();
+    };
+
+    try {
+        std::jthread first(readPart, std::ref(parts[0]));
+        std::jthread second(readPart, std::ref(parts[1]));
+        bool whole = true;
+        for (Part &part : parts) {
+            for (;;) {
+                std::unique_lock<std::mutex> guard(lock);
+                progress.wait(guard, [&] { return part.done || part.filled > m_size; });
+                const bool done = part.done;
+                whole = whole && (!done || part.whole);
+                if (whole)
+                    m_size = part.filled;
+                guard.unlock();
+                if (!whole)
+                    break;
+                scan(false);
+                if (done)
+                    break;
+            }
+            if (!whole)
+                break;
+        }
+        // The threads end with their parts; jthread joins them here.
+        return whole;
+    } catch (const std::system_error &) {
+        return false;
+    }
+}
+
 void TipsFile::assign(std::string_view bytes, std::size_t chunk)
 {
     clear();
@@ -312,19 +414,38 @@ void TipsFile::scan(bool atEnd)
     // Short of the end, stop early enough that every CR and sequence has its next bytes.
     const std::size_t limit = atEnd ? m_size : (m_size > Lookahead ? m_size - Lookahead : 0);
     std::size_t p = m_scanned;
-    while (p < limit) {
-        p = findSpecial(b, p, limit, m_validUtf8);
-        if (p >= limit)
-            break;
-        const Byte c = b[p];
+    // Handles the byte at q that the search stopped at; returns where the search goes on.
+    const auto step = [&](std::size_t q) {
+        const Byte c = b[q];
         if (c == '\n' || c == '\r') {
-            p = afterTerminator(b, p, m_size);
-            endLine(p);
-        } else if (const std::size_t len = utf8Length(b + p, m_size - p)) {
-            p += len;
+            const std::size_t next = afterTerminator(b, q, m_size);
+            endLine(next);
+            return next;
+        }
+        if (!m_validUtf8)
+            return q + 1; // found by a mask made while the file still looked like UTF-8
+        if (const std::size_t len = utf8Length(b + q, m_size - q))
+            return q + len;
+        m_validUtf8 = false;
+        return q + 1;
+    };
+    while (p < limit) {
+        if (limit - p >= 64) {
+            // A block at a time: one mask, then only the bytes that matter.
+            const std::size_t base = p;
+            for (std::uint64_t mask = specialMask(b + base, m_validUtf8); mask; mask &= mask - 1) {
+                const std::size_t q = base + static_cast<std::size_t>(std::countr_zero(mask));
+                if (q >= p) // not inside a CR LF or a sequence already taken
+                    p = step(q);
+            }
+            p = std::max(p, base + 64);
         } else {
-            m_validUtf8 = false;
-            ++p;
+            const std::size_t q = findSpecial(b, p, limit, m_validUtf8);
+            if (q >= limit) {
+                p = limit;
+                break;
+            }
+            p = step(q);
         }
     }
     m_scanned = std::max(p, m_scanned);
@@ -346,34 +467,41 @@ TipsFile::Encoding TipsFile::encoding() const
     return (m_bom || m_validUtf8) ? Encoding::Utf8 : Encoding::Windows1252;
 }
 
-std::string_view TipsFile::line(std::size_t index) const
+std::size_t TipsFile::lineStart(std::size_t index) const
 {
-    if (index >= m_count)
-        return {};
     const auto *b = reinterpret_cast<const Byte *>(m_data);
     std::size_t p = m_checkpoints[index / LinesPerCheckpoint];
     for (std::size_t skip = index % LinesPerCheckpoint; skip > 0; --skip)
         p = afterTerminator(b, findSpecial(b, p, m_size, false), m_size);
-    const std::size_t end = findSpecial(b, p, m_size, false);
-    return {m_data + p, end - p};
+    return p;
+}
+
+std::string_view TipsFile::line(std::size_t index) const
+{
+    if (index >= m_count)
+        return {};
+    const std::size_t start = lineStart(index);
+    const std::size_t end = findSpecial(reinterpret_cast<const Byte *>(m_data), start, m_size, false);
+    return {m_data + start, end - start};
 }
 
 std::u16string TipsFile::text(std::size_t index, std::size_t maxUnits) const
 {
-    const std::string_view bytes = line(index);
-    const auto *b = reinterpret_cast<const Byte *>(bytes.data());
-    const std::size_t n = bytes.size();
+    if (index >= m_count)
+        return {};
+    const auto *b = reinterpret_cast<const Byte *>(m_data);
     const bool utf8 = encoding() == Encoding::Utf8;
 
+    // Decodes up to the terminator or the bound, whichever comes first, so that a line of
+    // many megabytes costs no more than its shown start.
     std::u16string out;
-    out.reserve(std::min(n, maxUnits) + 1);
-    std::size_t p = 0;
-    while (p < n) {
+    std::size_t p = lineStart(index);
+    while (p < m_size && b[p] != '\n' && b[p] != '\r') {
         char32_t cp;
         if (!utf8) {
             cp = b[p] >= 0x80 && b[p] <= 0x9F ? Cp1252High[b[p] - 0x80] : b[p];
             ++p;
-        } else if (const std::size_t len = utf8Length(b + p, n - p)) {
+        } else if (const std::size_t len = utf8Length(b + p, m_size - p)) {
             cp = utf8Decode(b + p, len);
             p += len;
         } else {

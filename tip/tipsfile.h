@@ -56,8 +56,10 @@ public:
 private:
     void clear();
     void reserve(std::size_t capacity);
+    bool readInParallel(int fd, std::size_t size);
     void scan(bool atEnd);
     void endLine(std::size_t nextStart);
+    std::size_t lineStart(std::size_t index) const;
 
     char *m_data = nullptr;
     std::size_t m_size = 0;

@@ -38,6 +38,7 @@ void TipTextLabel::setCaption(const QString &caption)
     laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
     m_layout.setText(laidOut);
     m_layoutWidth = -1;
+    m_heights.clear();
     updateGeometry();
     update();
 }
@@ -57,13 +58,14 @@ void TipTextLabel::layOut(int width) const
     }
     m_layout.endLayout();
     m_layoutWidth = width;
-    m_layoutHeight = static_cast<int>(std::ceil(y));
+    m_heights.insert(width, static_cast<int>(std::ceil(y)));
 }
 
 int TipTextLabel::heightForWidth(int width) const
 {
-    layOut(width);
-    return m_layoutHeight;
+    if (!m_heights.contains(width))
+        layOut(width);
+    return m_heights.value(width);
 }
 
 QSize TipTextLabel::sizeHint() const
@@ -88,6 +90,8 @@ void TipTextLabel::paintEvent(QPaintEvent *event)
 void TipTextLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         m_layoutWidth = -1;
+        m_heights.clear();
+    }
 }

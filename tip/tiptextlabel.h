@@ -4,6 +4,7 @@
 // that a long tip in a scroll area scrolls without being laid out again on every paint, and
 // it breaks a word that is wider than the label anywhere rather than cutting it off.
 
+#include <QHash>
 #include <QLabel>
 #include <QTextLayout>
 
@@ -38,5 +39,7 @@ private:
     QString m_caption;
     mutable QTextLayout m_layout;
     mutable int m_layoutWidth = -1;
-    mutable int m_layoutHeight = 0;
+    // Heights already measured: a scroll area asks for a width with and without its bar
+    // in turn, and each new layout of a long tip costs milliseconds.
+    mutable QHash<int, int> m_heights;
 };

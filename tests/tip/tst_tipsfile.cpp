@@ -230,13 +230,18 @@ void tst_TipsFile::readsFiles()
 
 void tst_TipsFile::largeFileReadsLikeItsBytes()
 {
-    // Several reads' worth, with a CR LF and a UTF-8 sequence across read boundaries.
+    // Large enough to be read in two halves at once, with a CR LF across a read boundary,
+    // another across the halves, and a UTF-8 sequence across a second read boundary.
     const qsizetype chunk = static_cast<qsizetype>(TipsFile::ReadChunk);
+    const qsizetype size = 9 * chunk + 2;
     QByteArray bytes;
-    for (int i = 0; bytes.size() < 3 * chunk + 100; ++i)
+    for (int i = 0; bytes.size() < size; ++i)
         bytes += "tip number " + QByteArray::number(i) + (i % 2 ? "\r\n" : "\n");
+    bytes.truncate(size);
     bytes[chunk - 1] = '\r';
     bytes[chunk] = '\n';
+    bytes[size / 2 - 1] = '\r';
+    bytes[size / 2] = '\n';
     bytes.replace(2 * chunk - 1, 3, "\xE2\x82\xAC");
 
     QTemporaryDir dir;
