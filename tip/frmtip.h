@@ -29,7 +29,7 @@ public:
 
     static constexpr char FileName[] = "TIPOFDAY.TXT";
     // Past this many characters a tip shows its start and "…": a few thousand words still
-    // read in full, and a line of many megabytes lays out in a few milliseconds.
+    // read in full, and a line of many megabytes lays out in about ten milliseconds.
     static constexpr std::size_t LongTipBound = 50000;
 
     // Creates the window and runs its load: the tips come from `folder`/TIPOFDAY.TXT and the
