@@ -1,0 +1,440 @@
+#include "frmtip.h"
+#include "picturebox.h"
+#include "tiptextlabel.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <sys/stat.h>
+
+using State = frmTip::State;
+Q_DECLARE_METATYPE(frmTip::State)
+
+class tst_frmTip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void window();
+    void designedPlaces_data();
+    void designedPlaces();
+    void focusAndTabOrder();
+    void states_data();
+    void states();
+    void notFoundMessageShowsAnEmptyLine();
+    void nextTipShowsEachPick();
+    void oneLineFileAlwaysShowsIt();
+    void clockSeededPicksReachEveryTip();
+    void keys_data();
+    void keys();
+    void tipIsPlainText();
+    void longTipScrollsFromTheKeyboard();
+    void overlongLineShowsItsStart();
+    void pictureIsTheBulbOnWhite();
+};
+
+namespace {
+
+int px(int twips)
+{
+    return Twips::toPixels(static_cast<float>(twips));
+}
+
+// A folder with (or without) a tips file, and picks taken from a script, recorded as asked.
+struct Fixture
+{
+    QTemporaryDir dir;
+    QList<quint64> script;
+    QList<quint64> counts;
+    qsizetype next = 0;
+
+    void write(const QByteArray &bytes)
+    {
+        QFile f(dir.filePath(QStringLiteral("TIPOFDAY.TXT")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    frmTip::PickFn picks()
+    {
+        return [this](quint64 count) {
+            counts << count;
+            return script.isEmpty() ? 0 : script[next++ % script.size()];
+        };
+    }
+
+    std::unique_ptr<frmTip> open(bool show = true)
+    {
+        auto w = std::make_unique<frmTip>(picks(), dir.path());
+        if (show) {
+            w->show();
+            w->activateWindow();
+            if (!QTest::qWaitForWindowActive(w.get()))
+                qWarning("window not active");
+        }
+        return w;
+    }
+};
+
+template <typename T>
+T *child(const QWidget &w, const char *name)
+{
+    auto *found = w.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qWarning("no %s", name);
+    return found;
+}
+
+QString shownTip(const frmTip &w)
+{
+    return child<TipTextLabel>(w, "lblTipText")->caption();
+}
+
+} // namespace
+
+void tst_frmTip::window()
+{
+    Fixture f;
+    f.write("a tip\r\n");
+    auto w = f.open();
+    QCOMPARE(w->objectName(), QStringLiteral("frmTip"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tip of the Day"));
+    // A fixed dialog frame: no minimize, no maximize, the close box kept.
+    const Qt::WindowFlags flags = w->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w->size(), QSize(px(5415), px(2805)));
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    // The client area at its designed place, not centred.
+    QCOMPARE(w->geometry().topLeft(), QPoint(px(2355), px(2385)));
+    const QIcon icon = w->windowIcon();
+    QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+    QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
+    QCOMPARE(child<QLabel>(*w, "Label1")->text(), QStringLiteral("Did you know..."));
+    QCOMPARE(child<QPushButton>(*w, "cmdNextTip")->text(), QStringLiteral("&Next Tip"));
+    QCOMPARE(child<QPushButton>(*w, "cmdOK")->text(), QStringLiteral("&Close"));
+    QVERIFY(child<QPushButton>(*w, "cmdOK")->isDefault());
+}
+
+void tst_frmTip::designedPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QRect>("twips");
+
+    QTest::newRow("cmdNextTip") << "cmdNextTip" << "frmTip" << QRect(4080, 120, 1215, 375);
+    QTest::newRow("cmdOK") << "cmdOK" << "frmTip" << QRect(4080, 600, 1215, 375);
+    QTest::newRow("Picture1") << "Picture1" << "frmTip" << QRect(120, 120, 3735, 2535);
+    QTest::newRow("Label1") << "Label1" << "Picture1" << QRect(540, 180, 2655, 255);
+    QTest::newRow("lblTipText") << "lblTipText" << "Picture1" << QRect(180, 720, 3255, 1515);
+}
+
+void tst_frmTip::designedPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, container);
+    QFETCH(QRect, twips);
+
+    Fixture f;
+    f.write("short\n");
+    auto w = f.open();
+    QWidget *widget = w->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    // The tip label sits in a scroll area, which holds the designed place.
+    QWidget *placed = name == "lblTipText" ? child<QScrollArea>(*w, "tipScroller") : widget;
+    QCOMPARE(placed->parentWidget()->objectName(), container);
+    const QRect expected(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height()));
+    QCOMPARE(placed->geometry(), expected);
+    if (placed != widget) // a short tip needs no scroll bar, so the label fills the place
+        QCOMPARE(widget->size(), expected.size());
+}
+
+void tst_frmTip::focusAndTabOrder()
+{
+    Fixture f;
+    f.write("tip\n");
+    auto w = f.open();
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdOK"));
+    QStringList visited;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, (QStringList{"Picture1", "cmdNextTip", "cmdOK"}));
+}
+
+void tst_frmTip::states_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<State>("state");
+    QTest::addColumn<QString>("captionPart");
+    QTest::addColumn<bool>("loaded");
+
+    QTest::newRow("tips") << "tips" << State::ShowingTips << "second" << true;
+    QTest::newRow("empty list") << "empty" << State::EmptyList << "" << true;
+    QTest::newRow("file missing") << "missing" << State::FileMissing << "was not found?" << false;
+    QTest::newRow("unreadable: a folder") << "folder" << State::Unreadable << "It is a folder" << false;
+    QTest::newRow("unreadable: a FIFO") << "fifo" << State::Unreadable << "FIFO" << false;
+}
+
+void tst_frmTip::states()
+{
+    QFETCH(QString, setup);
+    QFETCH(State, state);
+    QFETCH(QString, captionPart);
+    QFETCH(bool, loaded);
+
+    Fixture f;
+    const QString path = f.dir.filePath("TIPOFDAY.TXT");
+    if (setup == "tips")
+        f.write("first\r\nsecond\r\n");
+    else if (setup == "empty")
+        f.write({});
+    else if (setup == "folder")
+        QVERIFY(QDir(f.dir.path()).mkdir("TIPOFDAY.TXT"));
+    else if (setup == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    f.script = {1, 0};
+    auto w = f.open();
+
+    QCOMPARE(w->state(), state);
+    const QString atStart = shownTip(*w);
+    QVERIFY2(atStart.contains(captionPart), qPrintable(atStart));
+    if (state == State::FileMissing)
+        QCOMPARE(atStart, frmTip::notFoundMessage());
+    if (state == State::Unreadable)
+        QVERIFY(atStart.contains(QDir::toNativeSeparators(path)));
+    if (state == State::EmptyList)
+        QVERIFY(atStart.isEmpty());
+    QCOMPARE(w->tipIndex(), loaded ? (state == State::ShowingTips ? 2 : 1) : 0);
+    QCOMPARE(child<QLabel>(*w, "Label1")->isVisible(), true);
+
+    // Next Tip picks again; where there is nothing to pick, nothing visible changes.
+    QTest::mouseClick(child<QPushButton>(*w, "cmdNextTip"), Qt::LeftButton);
+    QCOMPARE(shownTip(*w), state == State::ShowingTips ? QStringLiteral("first") : atStart);
+    QCOMPARE(w->tipIndex(), 1);
+    const QList<quint64> asked = state == State::ShowingTips ? QList<quint64>{2, 2} : QList<quint64>();
+    QCOMPARE(f.counts, asked);
+
+    // Close works in every state.
+    QSignalSpy finished(w.get(), &QDialog::finished);
+    QTest::mouseClick(child<QPushButton>(*w, "cmdOK"), Qt::LeftButton);
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!w->isVisible());
+}
+
+void tst_frmTip::notFoundMessageShowsAnEmptyLine()
+{
+    QCOMPARE(frmTip::notFoundMessage(),
+             QStringLiteral("That the TIPOFDAY.TXT file was not found? \r\n\r\nTIPOFDAY.TXT was "
+                            "deleted or moved. Find it and place it in the same directory as the "
+                            "application. "));
+    Fixture f;
+    auto w = f.open();
+    auto *label = child<TipTextLabel>(*w, "lblTipText");
+    QCOMPARE(label->caption(), frmTip::notFoundMessage());
+    QCOMPARE(label->text(), QString(frmTip::notFoundMessage()).replace("\r\n", "\n"));
+
+    // On screen: text, a gap of at least one empty line, then more text.
+    const QImage image = label->grab().toImage();
+    int widestGap = 0, gap = 0;
+    bool inkSeen = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 128;
+        if (ink) {
+            if (inkSeen)
+                widestGap = std::max(widestGap, gap);
+            inkSeen = true;
+            gap = 0;
+        } else {
+            ++gap;
+        }
+    }
+    const int lineHeight = label->fontMetrics().height();
+    QVERIFY2(widestGap >= lineHeight,
+             qPrintable(QStringLiteral("gap %1, line %2").arg(widestGap).arg(lineHeight)));
+    QVERIFY(widestGap < 2 * lineHeight + lineHeight / 2); // one empty line, not two
+}
+
+void tst_frmTip::nextTipShowsEachPick()
+{
+    Fixture f;
+    f.write("one\ntwo\nthree\n");
+    f.script = {2, 0, 0, 1};
+    auto w = f.open();
+    QStringList shown{shownTip(*w)};
+    QList<qint64> indexes{w->tipIndex()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(child<QPushButton>(*w, "cmdNextTip"), Qt::LeftButton);
+        shown << shownTip(*w);
+        indexes << w->tipIndex();
+    }
+    // The same tip may come twice in a row: every pick is a fresh draw over all tips.
+    QCOMPARE(shown, (QStringList{"three", "one", "one", "two"}));
+    QCOMPARE(indexes, (QList<qint64>{3, 1, 1, 2}));
+    QCOMPARE(f.counts, (QList<quint64>{3, 3, 3, 3}));
+}
+
+void tst_frmTip::oneLineFileAlwaysShowsIt()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("TIPOFDAY.TXT"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("the only tip");
+    file.close();
+    frmTip w({}, dir.path()); // the program's own generator
+    QCOMPARE(shownTip(w), QStringLiteral("the only tip"));
+    for (int i = 0; i < 5; ++i) {
+        QTest::mouseClick(child<QPushButton>(w, "cmdNextTip"), Qt::LeftButton);
+        QCOMPARE(shownTip(w), QStringLiteral("the only tip"));
+    }
+}
+
+void tst_frmTip::clockSeededPicksReachEveryTip()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("TIPOFDAY.TXT"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("1\n2\n3\n4\n5\n");
+    file.close();
+    frmTip w({}, dir.path());
+    QSet<qint64> seen;
+    for (int i = 0; i < 300; ++i) {
+        QVERIFY(w.tipIndex() >= 1 && w.tipIndex() <= 5);
+        QCOMPARE(shownTip(w), QString::number(w.tipIndex()));
+        seen << w.tipIndex();
+        QTest::mouseClick(child<QPushButton>(w, "cmdNextTip"), Qt::LeftButton);
+    }
+    QCOMPARE(seen.size(), 5); // each missed with odds of about 1 in 10^29
+}
+
+void tst_frmTip::keys_data()
+{
+    QTest::addColumn<QString>("focusOn");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("Enter at start") << "" << int(Qt::Key_Return) << 0 << true;
+    QTest::newRow("keypad Enter at start") << "" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("Esc at start") << "" << int(Qt::Key_Escape) << 0 << true;
+    QTest::newRow("Esc on Next Tip") << "cmdNextTip" << int(Qt::Key_Escape) << 0 << true;
+    QTest::newRow("Enter on the tip area") << "Picture1" << int(Qt::Key_Return) << 0 << true;
+    QTest::newRow("Enter on Next Tip picks") << "cmdNextTip" << int(Qt::Key_Return) << 0 << false;
+    QTest::newRow("Alt+N picks") << "" << int(Qt::Key_N) << int(Qt::AltModifier) << false;
+    QTest::newRow("Alt+C closes") << "Picture1" << int(Qt::Key_C) << int(Qt::AltModifier) << true;
+}
+
+void tst_frmTip::keys()
+{
+    QFETCH(QString, focusOn);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, closes);
+
+    Fixture f;
+    f.write("one\ntwo\n");
+    f.script = {0, 1};
+    auto w = f.open();
+    if (!focusOn.isEmpty())
+        w->findChild<QWidget *>(focusOn)->setFocus();
+    QSignalSpy finished(w.get(), &QDialog::finished);
+    // Through the window, as the platform delivers keys, so that shortcuts apply.
+    QTest::keyClick(w->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    // An access key clicks its button the way a mouse would, a moment after the key.
+    if (closes)
+        QTRY_COMPARE(finished.size(), 1);
+    else
+        QTRY_COMPARE(shownTip(*w), QStringLiteral("two"));
+    QCOMPARE(finished.size(), closes ? 1 : 0);
+    QCOMPARE(w->isVisible(), !closes);
+    QCOMPARE(shownTip(*w), closes ? QStringLiteral("one") : QStringLiteral("two"));
+}
+
+void tst_frmTip::tipIsPlainText()
+{
+    Fixture f;
+    f.write("<b>bold</b> & <img src=\"x.png\">\n");
+    auto w = f.open();
+    auto *label = child<TipTextLabel>(*w, "lblTipText");
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(label->text(), QStringLiteral("<b>bold</b> & <img src=\"x.png\">"));
+}
+
+void tst_frmTip::longTipScrollsFromTheKeyboard()
+{
+    QByteArray words;
+    for (int i = 0; i < 1500; ++i)
+        words += "word" + QByteArray::number(i) + ' ';
+    Fixture f;
+    f.write(words + "\nshort\n");
+    f.script = {0, 1, 0};
+    auto w = f.open();
+    QScrollBar *bar = child<QScrollArea>(*w, "tipScroller")->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    auto *label = child<TipTextLabel>(*w, "lblTipText");
+    QCOMPARE(label->height(), label->heightForWidth(label->width()));
+
+    auto *picture = child<PictureBox>(*w, "Picture1");
+    picture->setFocus();
+    QTest::keyClick(picture, Qt::Key_PageDown);
+    QVERIFY(bar->value() > 0);
+    QTest::keyClick(picture, Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(picture, Qt::Key_Home);
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClick(picture, Qt::Key_End);
+
+    // Every tip reads from its start; a short one needs no scrolling.
+    QTest::mouseClick(child<QPushButton>(*w, "cmdNextTip"), Qt::LeftButton);
+    QCOMPARE(shownTip(*w), QStringLiteral("short"));
+    QApplication::processEvents(); // the scroll area follows the label's new size
+    QCOMPARE(bar->maximum(), 0);
+    QTest::mouseClick(child<QPushButton>(*w, "cmdNextTip"), Qt::LeftButton);
+    QCOMPARE(bar->value(), 0);
+}
+
+void tst_frmTip::overlongLineShowsItsStart()
+{
+    // One word longer than the bound: it is cut, and it breaks inside the label's width.
+    Fixture f;
+    f.write(QByteArray(static_cast<qsizetype>(frmTip::LongTipBound) + 500, 'x'));
+    auto w = f.open();
+    const QString shown = shownTip(*w);
+    QCOMPARE(shown.size(), static_cast<qsizetype>(frmTip::LongTipBound) + 1);
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    QVERIFY(shown.startsWith(QStringLiteral("xxxx")));
+    auto *label = child<TipTextLabel>(*w, "lblTipText");
+    QVERIFY(label->heightForWidth(label->width()) > 100 * label->fontMetrics().height());
+}
+
+void tst_frmTip::pictureIsTheBulbOnWhite()
+{
+    Fixture f;
+    f.write("tip\n");
+    auto w = f.open();
+    auto *picture = child<PictureBox>(*w, "Picture1");
+    QCOMPARE(picture->picture().size(), QSize(32, 32));
+    const QImage image = picture->grab().toImage();
+    const QPoint corner = picture->contentsRect().topLeft();
+    QCOMPARE(QColor(image.pixel(corner + QPoint(16, 12))), QColor(0xFF, 0xFF, 0x00)); // the glass
+    QCOMPARE(QColor(image.pixel(corner + QPoint(1, 1))), QColor(Qt::white));
+    QCOMPARE(QColor(image.pixel(picture->width() - 20, picture->height() / 2)), QColor(Qt::white));
+}
+
+QTEST_MAIN(tst_frmTip)
+#include "tst_frmtip.moc"

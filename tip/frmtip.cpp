@@ -1,0 +1,238 @@
+#include "frmtip.h"
+
+#include "picturebox.h"
+#include "tiptextlabel.h"
+#include "twips.h"
+
+#include <QDir>
+#include <QHash>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+namespace {
+
+// The designed client area and its place on the screen, in twips.
+constexpr float ClientLeft = 2355;
+constexpr float ClientTop = 2385;
+constexpr float ClientWidth = 5415;
+constexpr float ClientHeight = 2805;
+
+enum class Kind { Button, Picture, Label, TipText };
+
+struct ControlRow
+{
+    const char *name;
+    Kind kind;
+    const char *container; // empty: the window's client area
+    const char *caption;
+    float left, top, width, height;
+    int tabIndex;
+};
+
+// Containers come before what they hold.
+// clang-format off
+constexpr ControlRow kControls[] = {
+    // name          kind           container    caption            left   top  width height tab
+    {"cmdNextTip",   Kind::Button,  "",          "&Next Tip",       4080,  120, 1215,  375,  2},
+    {"cmdOK",        Kind::Button,  "",          "&Close",          4080,  600, 1215,  375,  0},
+    {"Picture1",     Kind::Picture, "",          "",                 120,  120, 3735, 2535,  1},
+    {"Label1",       Kind::Label,   "Picture1",  "Did you know...",  540,  180, 2655,  255,  4},
+    {"lblTipText",   Kind::TipText, "Picture1",  "",                 180,  720, 3255, 1515,  3},
+};
+// clang-format on
+
+QRect designedRect(const ControlRow &row)
+{
+    return {Twips::toPixels(row.left), Twips::toPixels(row.top), Twips::toPixels(row.width),
+            Twips::toPixels(row.height)};
+}
+
+void paintWhite(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Base, Qt::white);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+frmTip::frmTip(PickFn pick, const QString &folder, QWidget *parent)
+    : QDialog(parent)
+    , m_pick(std::move(pick))
+{
+    setObjectName(QStringLiteral("frmTip"));
+    setWindowTitle(QStringLiteral("Tip of the Day"));
+    setWindowIcon(programIcon());
+    // A dialog frame with the close box only; as a dialog, task bars leave it out.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    const QSize client(Twips::toPixels(ClientWidth), Twips::toPixels(ClientHeight));
+    setFixedSize(client);
+    // The client area's own place, not the frame's, and no centring when shown.
+    setGeometry(QRect(QPoint(Twips::toPixels(ClientLeft), Twips::toPixels(ClientTop)), client));
+
+    buildControls();
+    load(folder);
+}
+
+frmTip::~frmTip() = default;
+
+void frmTip::buildControls()
+{
+    QHash<QString, QWidget *> byName;
+    QList<std::pair<int, QWidget *>> tabStops;
+    for (const ControlRow &row : kControls) {
+        QWidget *container = *row.container ? byName.value(QLatin1String(row.container)) : this;
+        const QString caption = QString::fromUtf8(row.caption);
+        QWidget *widget = nullptr;
+        QWidget *placed = nullptr; // what sits at the designed place
+        switch (row.kind) {
+        case Kind::Button: {
+            auto *button = new QPushButton(caption, container);
+            widget = placed = button;
+            tabStops.append({row.tabIndex, button});
+            break;
+        }
+        case Kind::Picture: {
+            m_picture = new PictureBox(container);
+            m_picture->setPicture(QPixmap(QStringLiteral(":/lightbulb-32-16c.xpm")));
+            paintWhite(m_picture);
+            widget = placed = m_picture;
+            tabStops.append({row.tabIndex, m_picture});
+            break;
+        }
+        case Kind::Label: {
+            auto *label = new QLabel(caption, container);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            paintWhite(label);
+            widget = placed = label;
+            break;
+        }
+        case Kind::TipText: {
+            // The label scrolls inside its designed rectangle when a tip is longer than it.
+            m_tipScroller = new QScrollArea(container);
+            m_tipScroller->setObjectName(QStringLiteral("tipScroller"));
+            m_tipScroller->setFrameShape(QFrame::NoFrame);
+            m_tipScroller->setFocusPolicy(Qt::NoFocus);
+            m_tipScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            m_tipScroller->setWidgetResizable(true);
+            paintWhite(m_tipScroller->viewport());
+            m_tipText = new TipTextLabel;
+            paintWhite(m_tipText);
+            m_tipScroller->setWidget(m_tipText);
+            m_picture->setScrollTarget(m_tipScroller);
+            widget = m_tipText;
+            placed = m_tipScroller;
+            break;
+        }
+        }
+        widget->setObjectName(QLatin1String(row.name));
+        placed->setGeometry(designedRect(row));
+        byName.insert(widget->objectName(), widget);
+    }
+
+    m_nextTip = findChild<QPushButton *>(QStringLiteral("cmdNextTip"));
+    m_ok = findChild<QPushButton *>(QStringLiteral("cmdOK"));
+    m_ok->setDefault(true);
+    connect(m_nextTip, &QPushButton::clicked, this, &frmTip::PickRandomTip);
+    connect(m_ok, &QPushButton::clicked, this, &QWidget::close);
+
+    std::sort(tabStops.begin(), tabStops.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype i = 1; i < tabStops.size(); ++i)
+        setTabOrder(tabStops[i - 1].second, tabStops[i].second);
+    tabStops.front().second->setFocus();
+}
+
+void frmTip::load(const QString &folder)
+{
+    if (!m_pick) {
+        // Seeded once, from the clock, so that every start can show another tip.
+        const auto now = static_cast<quint64>(
+            std::chrono::system_clock::now().time_since_epoch().count());
+        const quint32 seed[2] = {static_cast<quint32>(now), static_cast<quint32>(now >> 32)};
+        auto generator = std::make_shared<QRandomGenerator>(seed, 2);
+        // The 64-bit bounded() rejects out-of-range draws, so every tip is equally likely.
+        m_pick = [generator](quint64 count) { return generator->bounded(count); };
+    }
+    const QString path = QDir(folder).filePath(QLatin1String(FileName));
+    if (!LoadTips(path) && m_state == State::FileMissing)
+        m_tipText->setCaption(notFoundMessage());
+}
+
+bool frmTip::LoadTips(const QString &sFile)
+{
+    const TipsFile::Outcome outcome = TipList.read(QFile::encodeName(sFile).toStdString());
+    switch (outcome.status) {
+    case TipsFile::Status::NotFound:
+        m_state = State::FileMissing;
+        return false;
+    case TipsFile::Status::Unreadable:
+        m_state = State::Unreadable;
+        m_tipText->setCaption(
+            unreadableMessage(sFile, QString::fromLocal8Bit(outcome.reason.c_str())));
+        return false;
+    case TipsFile::Status::Read:
+        break;
+    }
+    m_state = TipList.count() ? State::ShowingTips : State::EmptyList;
+    PickRandomTip();
+    return true;
+}
+
+void frmTip::PickRandomTip()
+{
+    const quint64 count = TipList.count();
+    TipIndex = count ? static_cast<qint64>(m_pick(count)) + 1 : 1;
+    DisplayCurrentTip();
+}
+
+void frmTip::DisplayCurrentTip()
+{
+    if (TipList.count() == 0)
+        return;
+    const std::u16string text = TipList.text(static_cast<std::size_t>(TipIndex - 1), LongTipBound);
+    m_tipText->setCaption(QString::fromStdU16String(text));
+    m_tipScroller->verticalScrollBar()->setValue(0); // every tip reads from its start
+}
+
+QString frmTip::notFoundMessage()
+{
+    const QString file = QLatin1String(FileName);
+    const QString lineBreak = QStringLiteral("\r\n");
+    return QStringLiteral("That the ") + file + QStringLiteral(" file was not found? ") + lineBreak
+        + lineBreak + file + QStringLiteral(" was deleted or moved. ")
+        + QStringLiteral("Find it and place it in the same directory as the application. ");
+}
+
+QString frmTip::unreadableMessage(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The tips file could not be read:\n%1\n\n%2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QIcon frmTip::programIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/lightbulb-32-256c.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/lightbulb-16-256c.png"), QSize(16, 16));
+    return icon;
+}
+
+QString frmTip::tipCaption() const
+{
+    return m_tipText->caption();
+}

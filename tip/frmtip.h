@@ -1,0 +1,81 @@
+#pragma once
+
+// frmTip: the program's only window. It reads the tips file beside the program once, when it
+// loads, shows a random tip, picks again on Next Tip and ends the program on Close.
+
+#include "tipsfile.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+
+#include <cstdint>
+#include <functional>
+
+class PictureBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class TipTextLabel;
+
+class frmTip : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Draws a 0-based tip number below `count` (at least 1); every draw is independent.
+    using PickFn = std::function<std::uint64_t(std::uint64_t count)>;
+
+    enum class State { Loading, ShowingTips, EmptyList, FileMissing, Unreadable };
+
+    static constexpr char FileName[] = "TIPOFDAY.TXT";
+    // Past this many characters a tip shows its start and "…": a few thousand words still
+    // read in full, and a line of many megabytes lays out in about ten milliseconds.
+    static constexpr std::size_t LongTipBound = 50000;
+
+    // Creates the window and runs its load: the tips come from `folder`/TIPOFDAY.TXT and the
+    // picks from `pick`, or from a generator seeded from the clock when none is given.
+    explicit frmTip(PickFn pick = {},
+                    const QString &folder = QCoreApplication::applicationDirPath(),
+                    QWidget *parent = nullptr);
+    ~frmTip() override;
+
+    // Reads `sFile` into the tip list and shows a first random tip; false when `sFile` is
+    // empty or names no file, and also when it names one that cannot be read (then the tip
+    // area says why).
+    bool LoadTips(const QString &sFile);
+
+    // Shows the current tip in the tip area; does nothing while the list is empty.
+    void DisplayCurrentTip();
+
+    // The message for a missing tips file, exactly as the tip area's caption holds it.
+    static QString notFoundMessage();
+
+    // The message for a tips file that exists but cannot be read.
+    static QString unreadableMessage(const QString &path, const QString &reason);
+
+    // The light bulb, as window and program icon.
+    static QIcon programIcon();
+
+    State state() const { return m_state; }
+    qint64 tipIndex() const { return TipIndex; }
+    std::size_t tipCount() const { return TipList.count(); }
+
+    // The tip area's caption, exactly as it was set.
+    QString tipCaption() const;
+
+private:
+    void load(const QString &folder);
+    void buildControls();
+    void PickRandomTip();
+
+    PickFn m_pick;
+    TipsFile TipList;
+    qint64 TipIndex = 0;
+    State m_state = State::Loading;
+
+    PictureBox *m_picture = nullptr;
+    QScrollArea *m_tipScroller = nullptr;
+    TipTextLabel *m_tipText = nullptr;
+    QPushButton *m_nextTip = nullptr;
+    QPushButton *m_ok = nullptr;
+};

@@ -1,0 +1,17 @@
+#include "frmtip.h"
+#include "tipversion.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QLatin1String(TipVersion::Text));
+    QApplication::setWindowIcon(frmTip::programIcon());
+    frmTip window;
+    // Closing the only window, by any of its ways, ends the program.
+    QObject::connect(&window, &QDialog::finished, &app, &QCoreApplication::quit);
+    window.show();
+    return app.exec();
+}
