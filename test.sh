@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 source tools/setup.sh
 
 # Real-window checks run under Xvfb and are driven with xdotool.
-orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb xauth x11-utils xdotool
+orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb xauth x11-utils xdotool openbox
 # clang and its sanitizer runtime build the tips file fuzzer.
 orvane_install_missing clang libclang-rt-14-dev
 

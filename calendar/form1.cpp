@@ -7,6 +7,7 @@
 #include "menus.h"
 #include "options/optionshost.h"
 #include "twips.h"
+#include "windowframe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QTimer>
 
 namespace {
 
@@ -114,26 +114,7 @@ void Form1::showCentred()
     layOut();
     centreOnScreen();
     show();
-    recentreOnceFramed();
-}
-
-void Form1::recentreOnceFramed()
-{
-    // A window manager frames the window only after it maps, and tells Qt without an event;
-    // watch briefly, and centre again with the frame unless the user has moved it already.
-    const QPoint shownAt = geometry().topLeft();
-    auto *watch = new QTimer(this);
-    watch->setInterval(10);
-    connect(watch, &QTimer::timeout, this, [this, watch, shownAt, ticks = 0]() mutable {
-        const bool framed = frameGeometry().size() != size();
-        if (framed && geometry().topLeft() == shownAt)
-            centreOnScreen();
-        if (framed || ++ticks == 100) {
-            watch->stop();
-            watch->deleteLater();
-        }
-    });
-    watch->start();
+    centreAgainWhenFramed(this, [this] { centreOnScreen(); });
 }
 
 void Form1::centreOnScreen()

@@ -48,7 +48,6 @@ protected:
 
 private:
     void load(const TodayFn &today);
-    void recentreOnceFramed();
     void layOut();
     void setOuterWidthTwips(float twips);
     void setOuterHeightTwips(float twips);

@@ -1,6 +1,7 @@
 #include "optionshost.h"
 
 #include "frmoptions.h"
+#include "windowframe.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -32,6 +33,9 @@ void OptionsHost::open()
     }
     if (!m_dialog)
         load();
+    // Loaded before its frame could be measured, it was centred on its client size.
+    if (m_frameExtra.isEmpty())
+        centreAgainWhenFramed(m_dialog.get(), [d = m_dialog.get()] { d->recentre({}); });
     const QPointer<frmOptions> dialog = m_dialog.get();
     dialog->exec();
     if (!dialog)

@@ -4,7 +4,7 @@
 #   desktop_check.sh CALENDAR TIP [SCREENSHOT_FOLDER]
 # With a screenshot folder, it saves a picture of every window it opens, in each language.
 set -uo pipefail
-calendar=$1 tip=$2 shots=${3:-}
+calendar=$(readlink -f "$1") tip=$(readlink -f "$2") shots=${3:-}
 
 failures=0 checks=0
 pass() { checks=$((checks + 1)); echo "ok    $*"; }
@@ -52,6 +52,8 @@ window_titled() {
 
 shot() { [ -n "$shots" ] && { sleep 0.3; import -frame -window "$1" "$shots/$2.png"; }; return 0; }
 
+gone() { for _ in $(seq 30); do xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0; sleep 0.1; done; return 1; }
+
 ended() { for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done; return 1; }
 
 [ -n "$shots" ] && mkdir -p "$shots"
@@ -92,6 +94,31 @@ about() { # keys expected-title language
 about ctrl+e "About 'Calendar'" english
 about ctrl+r "О программе 'Calendar'" russian
 about ctrl+e "About 'Calendar'" english
+
+# The options dialog: centred, every page on view in turn, closed by Escape.
+options() { # language
+    xdotool windowactivate --sync "$main" 2>/dev/null
+    xdotool key --clearmodifiers alt+c; sleep 0.3; xdotool key o
+    local dialog
+    if dialog=$(window_titled $cal "Options"); then
+        pass "Options... opens the dialog ($1)"
+        sleep 0.3
+        check "options dialog centred with its frame ($1)" centred "$dialog"
+        # The dialog's own language buttons relabel its interface frame.
+        [ "$1" = russian ] && { xdotool key --clearmodifiers alt+r; sleep 0.2; }
+        shot "$dialog" "options-view-$1"
+        xdotool key --clearmodifiers ctrl+Tab; shot "$dialog" "options-calendar-$1"
+        xdotool key --clearmodifiers ctrl+Tab; shot "$dialog" "options-about-$1"
+        xdotool key --clearmodifiers ctrl+Tab; sleep 0.2
+        xdotool key --clearmodifiers Escape
+        sleep 0.3
+        check "Escape closes the options dialog ($1)" gone "$dialog"
+    else
+        fail "Options... opens the dialog ($1)"
+    fi
+}
+options english
+options russian
 
 # Shrinking the frame below 4000 twips (267 pixels) springs back, frame included.
 xdotool windowsize "$main" 120 120
