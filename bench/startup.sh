@@ -14,7 +14,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/tools/setup.sh"
 
-pairs=25
+pairs=40
 callgrind_runs=3
 callgrind=yes
 profile=no
@@ -141,11 +141,14 @@ if [ "$callgrind" = yes ]; then
     rm -f "$out"/callgrind/run.*
 fi
 
+# The 95% range of a median from order statistics (normal approximation to the binomial).
+median_range() { sort -g | awk '{ v[NR] = $1 } END { h = 0.98 * sqrt(NR); lo = int(NR / 2 - h); hi = int(NR / 2 + 1 + h + 0.999)
+    if (lo < 1) lo = 1; if (hi > NR) hi = NR; printf "%.2f–%.2f", v[lo], v[hi] }'; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 column_of() { awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$3"; }
 
 {
-    echo "| program | median ms | floor median ms | median of per-pair ratios | peak RSS MiB vs floor | Ir (M) vs floor | budget | within budget? |"
+    echo "| program | median ms | floor median ms | median of per-pair ratios (95% range) | peak RSS MiB vs floor | Ir (M) vs floor | budget | within budget? |"
     echo "|---|---:|---:|---:|---|---|---:|---|"
     for run in "${runs[@]}"; do
         IFS='|' read -r name _ _ budget <<<"$run"
@@ -153,6 +156,7 @@ column_of() { awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$3"; }
         ms=$(column_of "$name" 3 "$p" | median)
         floor_ms=$(column_of "$name" 4 "$p" | median)
         ratio=$(awk -v n="$name" '$1 == n { print $3 / $4 }' "$p" | median)
+        range=$(awk -v n="$name" '$1 == n { print $3 / $4 }' "$p" | median_range)
         rss=$(column_of "$name" 5 "$p" | median)
         floor_rss=$(column_of "$name" 6 "$p" | median)
         ir=- floor_ir=-
@@ -160,7 +164,7 @@ column_of() { awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$3"; }
             ir=$(column_of "$name" 3 "$out/instructions.txt" | median)
             floor_ir=$(column_of "$name" 4 "$out/instructions.txt" | median)
         fi
-        awk -v n="$name" -v ms="$ms" -v fms="$floor_ms" -v r="$ratio" -v rss="$rss" \
+        awk -v n="$name" -v ms="$ms" -v fms="$floor_ms" -v r="$ratio" -v range="$range" -v rss="$rss" \
             -v frss="$floor_rss" -v ir="$ir" -v fir="$floor_ir" -v b="$budget" 'BEGIN {
             rr = rss / frss
             missed = (r > b ? " time" : "") (rr > b ? " memory" : "")
@@ -170,8 +174,8 @@ column_of() { awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$3"; }
                 irtext = sprintf("%.1f vs %.1f (%.3f×)", ir / 1e6, fir / 1e6, ri)
                 if (ri > b) missed = missed " instructions"
             }
-            printf "| %s | %.1f | %.1f | %.3f× | %.1f vs %.1f (%.3f×) | %s | ≤ %.2f× | %s |\n",
-                n, ms, fms, r, rss / 1024, frss / 1024, rr, irtext, b,
+            printf "| %s | %.1f | %.1f | %.3f× (%s) | %.1f vs %.1f (%.3f×) | %s | ≤ %.2f× | %s |\n",
+                n, ms, fms, r, range, rss / 1024, frss / 1024, rr, irtext, b,
                 missed == "" ? "yes" : "no:" missed
         }'
     done
