@@ -15,7 +15,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/tools/setup.sh"
 
 pairs=40
-callgrind_runs=3
+callgrind_runs=5
 callgrind=yes
 profile=no
 calendar=
