@@ -99,6 +99,7 @@ measure() {
         echo "startup.sh: $label did not start and paint; see $out/programs.log" >&2
         exit 1
     fi
+    echo "$label $line" >>"$out/probe.log"
     sed -E 's/.*pid=([0-9]+).*paint_ms=([0-9.]+) maxrss_kib=([0-9]+).*/\2 \3 \1/' <<<"$line"
 }
 

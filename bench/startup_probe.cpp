@@ -4,8 +4,10 @@
 //
 //   startup_probe [--timeout SECONDS] [--shot FILE.ppm] PROGRAM [ARGUMENTS...]
 //
-// Prints one line on success:  pid=4242 map_ms=12.34 paint_ms=56.78 maxrss_kib=31744
-// (times since the program was started; the pid names valgrind's output file).
+// Prints one line on success:
+//   pid=4242 map_ms=12.34 paint_ms=56.78 maxrss_kib=31744 cpu_ms=40.1 minflt=5120
+// (times since the program was started; CPU time and page faults are the program's own, to
+// its end; the pid names valgrind's output file).
 // Exit status: 0 measured, 1 the program failed or timed out, 2 usage or display error.
 //
 // Under valgrind, pass valgrind as PROGRAM: it runs the program in its own process, so the
@@ -150,9 +152,20 @@ pid_t startProgram(const Options &options)
     return pid;
 }
 
-// Ends the program by SIGTERM, as a session manager would, and returns its peak resident
-// memory in KiB, or -1 if it had to be killed.
-long endProgram(pid_t pid, double deadlineMs)
+struct Usage {
+    long maxRssKib = -1;
+    double cpuMs = 0; // user and system time
+    long minorFaults = 0;
+};
+
+double toMs(const timeval &t)
+{
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+}
+
+// Ends the program by SIGTERM, as a session manager would, and returns what it used;
+// maxRssKib is -1 if it had to be killed.
+Usage endProgram(pid_t pid, double deadlineMs)
 {
     kill(pid, SIGTERM);
     for (;;) {
@@ -160,14 +173,14 @@ long endProgram(pid_t pid, double deadlineMs)
         rusage usage{};
         const pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid)
-            return usage.ru_maxrss;
+            return {usage.ru_maxrss, toMs(usage.ru_utime) + toMs(usage.ru_stime), usage.ru_minflt};
         if (done < 0)
-            return -1;
+            return {};
         if (nowMs() > deadlineMs) {
             std::fprintf(stderr, "startup_probe: the program did not end on SIGTERM\n");
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            return -1;
+            return {};
         }
         usleep(2000);
     }
@@ -268,11 +281,12 @@ int main(int argc, char **argv)
 
     if (!options.shotPath.empty() && !saveShot(display, target, options.shotPath))
         std::fprintf(stderr, "startup_probe: cannot save %s\n", options.shotPath.c_str());
-    const long maxRss = endProgram(pid, nowMs() + options.timeoutMs);
+    const Usage usage = endProgram(pid, nowMs() + options.timeoutMs);
     XCloseDisplay(display);
-    if (maxRss < 0)
+    if (usage.maxRssKib < 0)
         return 1;
-    std::printf("pid=%ld map_ms=%.2f paint_ms=%.2f maxrss_kib=%ld\n", static_cast<long>(pid), mapMs,
-                paintMs, maxRss);
+    std::printf("pid=%ld map_ms=%.2f paint_ms=%.2f maxrss_kib=%ld cpu_ms=%.1f minflt=%ld\n",
+                static_cast<long>(pid), mapMs, paintMs, usage.maxRssKib, usage.cpuMs,
+                usage.minorFaults);
     return 0;
 }
