@@ -4,6 +4,7 @@
 #include "calendarview.h"
 #include "firstday.h"
 #include "helpcommands.h"
+#include "images.h"
 #include "menus.h"
 #include "options/optionshost.h"
 #include "twips.h"
@@ -52,10 +53,7 @@ Form1::Form1(ProgramStarter &starter, TodayFn today, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Orvane Calendar"));
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/calendar-32.xpm"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/calendar-16.xpm"), QSize(16, 16));
-    setWindowIcon(icon);
+    setWindowIcon(Images::icon({":/calendar-32.xpm", ":/calendar-16.xpm"}, "xpm"));
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));

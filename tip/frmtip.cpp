@@ -1,5 +1,6 @@
 #include "frmtip.h"
 
+#include "images.h"
 #include "picturebox.h"
 #include "tiptextlabel.h"
 #include "twips.h"
@@ -107,7 +108,7 @@ void frmTip::buildControls()
         }
         case Kind::Picture: {
             m_picture = new PictureBox(container);
-            m_picture->setPicture(QPixmap(QStringLiteral(":/lightbulb-32-16c.xpm")));
+            m_picture->setPicture(Images::pixmap(QStringLiteral(":/lightbulb-32-16c.xpm"), "xpm"));
             paintWhite(m_picture);
             widget = placed = m_picture;
             tabStops.append({row.tabIndex, m_picture});
@@ -132,6 +133,10 @@ void frmTip::buildControls()
             paintWhite(m_tipScroller->viewport());
             m_tipText = new TipTextLabel;
             paintWhite(m_tipText);
+            // At its final width before it is handed over, so that the text is laid out once
+            // rather than at each provisional width of the set-up.
+            m_tipScroller->setGeometry(designedRect(row));
+            m_tipText->resize(m_tipScroller->viewport()->size());
             m_tipScroller->setWidget(m_tipText);
             m_picture->setScrollTarget(m_tipScroller);
             widget = m_tipText;
@@ -226,10 +231,7 @@ QString frmTip::unreadableMessage(const QString &path, const QString &reason)
 
 QIcon frmTip::programIcon()
 {
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/lightbulb-32-256c.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/lightbulb-16-256c.png"), QSize(16, 16));
-    return icon;
+    return Images::icon({":/lightbulb-32-256c.png", ":/lightbulb-16-256c.png"}, "png");
 }
 
 QString frmTip::tipCaption() const

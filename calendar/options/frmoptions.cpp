@@ -2,6 +2,7 @@
 
 #include "buildsettings.h"
 #include "calendarview.h"
+#include "images.h"
 #include "options/aboutsettings.h"
 #include "optionswidgets.h"
 #include "pendingsettings.h"
@@ -295,7 +296,7 @@ QWidget *makeControl(const ControlRow &row, QWidget *container)
     }
     case Kind::Picture: {
         auto *picture = new QLabel(container);
-        const QPixmap icon(QStringLiteral(":/calendar-32.xpm"));
+        const QPixmap icon = Images::pixmap(QStringLiteral(":/calendar-32.xpm"), "xpm");
         picture->setPixmap(icon);
         picture->setGeometry(QRect(designed.topLeft(), icon.size()));
         w = picture;
@@ -321,7 +322,7 @@ QWidget *makeControl(const ControlRow &row, QWidget *container)
         underlined.setUnderline(true);
         label->setFont(underlined);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setCursor(QCursor(QPixmap(QStringLiteral(":/hand-cursor.xpm")), 12, 4));
+        label->setCursor(QCursor(Images::pixmap(QStringLiteral(":/hand-cursor.xpm"), "xpm"), 12, 4));
         w = label;
         break;
     }
