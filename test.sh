@@ -8,8 +8,9 @@ source tools/setup.sh
 
 # Real-window checks run under Xvfb and are driven with xdotool.
 orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb xauth x11-utils xdotool openbox
-# clang and its sanitizer runtime build the tips file fuzzer.
-orvane_install_missing clang libclang-rt-14-dev
+# clang and its sanitizer runtime build the tips file fuzzer; the package check makes a
+# Debian package and validates what it installs.
+orvane_install_missing clang libclang-rt-14-dev dpkg-dev file desktop-file-utils appstream strace
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON

@@ -169,7 +169,32 @@ def write_xpm(path, name, size):
     path.write_text('\n'.join(lines) + '\n')
 
 
+def write_svg(path, rows):
+    """The 32-pixel drawing as squares, so the scalable icon keeps its pixels crisp."""
+    rects = []
+    for y, row in enumerate(rows):
+        x = 0
+        while x < len(row):
+            c = row[x]
+            run = 1
+            while x + run < len(row) and row[x + run] == c:
+                run += 1
+            if c[3]:
+                opacity = '' if c[3] == 255 else f' fill-opacity="{c[3] / 255:.3f}"'
+                rects.append(f'<rect x="{x}" y="{y}" width="{run}" height="1" '
+                             f'fill="#{c[0]:02X}{c[1]:02X}{c[2]:02X}"{opacity}/>')
+            x += run
+    body = '\n  '.join(rects)
+    path.write_text('<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" '
+                    'viewBox="0 0 32 32" shape-rendering="crispEdges">\n  '
+                    f'{body}\n</svg>\n')
+
+
 if __name__ == '__main__':
     write_xpm(HERE / 'lightbulb-32-16c.xpm', 'lightbulb_32_16c', 32)
     write_palette_png(HERE / 'lightbulb-32-256c.png', render(32, 4))
     write_palette_png(HERE / 'lightbulb-16-256c.png', render(16, 4))
+    # The theme's larger sizes, drawn afresh at each size rather than enlarged.
+    for size in (48, 64, 128, 256):
+        write_palette_png(HERE / f'lightbulb-{size}-256c.png', render(size, 4))
+    write_svg(HERE / 'lightbulb.svg', render(32, 4))

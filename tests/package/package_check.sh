@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a scratch root, validates its desktop entries
+# and AppStream metadata, and runs both installed programs once to their first window, on
+# the X display this runs on (xvfb-run):   package_check.sh BUILD_DIR
+set -uo pipefail
+build=$(readlink -f "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null' EXIT
+
+failures=0 checks=0
+pass() { checks=$((checks + 1)); echo "ok    $*"; }
+fail() { checks=$((checks + 1)); failures=$((failures + 1)); echo "FAIL  $*"; }
+check() { local what=$1; shift; if "$@" >"$work/out" 2>&1; then pass "$what"; else fail "$what"; sed 's/^/      /' "$work/out"; fi; }
+
+(cd "$build" && cpack -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
+deb=$(ls "$work"/deb/*.deb)
+pass "cpack made $(basename "$deb")"
+check "the package depends on Qt, xdg-utils and the fonts" \
+    bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6 && dpkg-deb -f '$deb' Depends | grep -q xdg-utils && dpkg-deb -f '$deb' Depends | grep -q fonts-liberation2"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+check "desktop entries validate" desktop-file-validate "$root"/usr/share/applications/*.desktop
+for xml in "$root"/usr/share/metainfo/*.xml; do
+    check "$(basename "$xml") validates" appstreamcli validate --no-net "$xml"
+done
+for size in 16 32 48 64 128 256; do
+    check "theme icons at ${size}x$size" test -s "$root/usr/share/icons/hicolor/${size}x$size/apps/example.orvane.Calendar.png" \
+        -a -s "$root/usr/share/icons/hicolor/${size}x$size/apps/example.orvane.TipOfTheDay.png"
+done
+
+# Where the calendar's desktop entry starts it, inside the scratch root.
+folder=$(sed -n 's/^Path=//p' "$root/usr/share/applications/example.orvane.Calendar.desktop")
+check "the calendar's entry starts it in its data folder ($folder)" test -f "$root$folder/whatsn33.txt"
+
+# The first visible window titled $1.
+wait_window() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+
+# tip: its tips file is found beside the real program, through the link on PATH.
+strace -f -qq -e trace=openat -o "$work/tip.trace" "$root/usr/bin/orvane-tip" &
+pid=$!
+if window=$(wait_window "Tip of the Day") && [ -n "$window" ]; then
+    pass "installed tip shows its window"
+    check "installed tip read its own TIPOFDAY.TXT" \
+        grep -E "$root/usr/libexec/orvane-calendar/TIPOFDAY.TXT\", [^)]*\) = [0-9]" "$work/tip.trace"
+    kill "$(xdotool getwindowpid "$window")" 2>/dev/null # strace ends with the program
+else
+    fail "installed tip shows its window"
+    kill $pid 2>/dev/null
+fi
+wait $pid 2>/dev/null; pid=
+
+# calendar: F3 hands the what's-new file of its working folder to xdg-open.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/opened"\n' "$work" > "$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+(cd "$root$folder" && PATH=$work/bin:$PATH exec "$root/usr/bin/orvane-calendar") &
+pid=$!
+if window=$(wait_window "Orvane Calendar") && [ -n "$window" ]; then
+    pass "installed calendar shows its window"
+    xdotool windowfocus --sync "$window"
+    xdotool key F3
+    for _ in $(seq 30); do [ -s "$work/opened" ] && break; sleep 0.1; done
+    check "F3 opens whatsn33.txt from the entry's folder" \
+        grep -qx "$root$folder/whatsn33.txt" "$work/opened"
+else
+    fail "installed calendar shows its window"
+fi
+
+echo "$((checks - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
