@@ -1,13 +1,19 @@
 #include "form1.h"
 #include "programstarter.h"
+#include "version.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QLatin1String(Version::Text));
+    // Ties the windows to the installed desktop entry, for its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.orvane.Calendar"));
     DesktopStarter starter;
     Form1 window(starter);
+    // The options dialog and the message boxes carry the program's icon too.
+    QApplication::setWindowIcon(window.windowIcon());
     window.showCentred();
     return app.exec();
 }

@@ -4,7 +4,7 @@
 #   desktop_check.sh CALENDAR TIP [SCREENSHOT_FOLDER]
 # With a screenshot folder, it saves a picture of every window it opens, in each language.
 set -uo pipefail
-calendar=$(readlink -f "$1") tip=$(readlink -f "$2") shots=${3:-}
+calendar=$(readlink -f "$1") tip=$(readlink -f "$2") shots=${3:+$(readlink -f "$3")}
 
 failures=0 checks=0
 pass() { checks=$((checks + 1)); echo "ok    $*"; }
