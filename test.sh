@@ -17,7 +17,7 @@ werror=OFF
 orvane_build -DORVANE_WERROR=$werror -DORVANE_BUILD_TESTS=ON
 
 jobs=$(nproc)
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
+(cd build && ctest --output-on-failure --parallel "$jobs")
 
 echo "== The same suite under the sanitizers =="
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_WERROR=$werror \
@@ -27,4 +27,4 @@ cd build-asan
 ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions=$PWD/../tests/sanitizers/lsan.supp:print_suppressions=0 \
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --label-exclude no-sanitizer
+ctest --output-on-failure --parallel "$jobs" --label-exclude no-sanitizer

@@ -5,7 +5,10 @@
 set -uo pipefail
 build=$(readlink -f "$1")
 work=$(mktemp -d)
-trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null' EXIT
+# Real windows, whatever the caller's platform; and nothing left running on the way out,
+# which would hold the test runner's output open.
+export QT_QPA_PLATFORM=xcb
+trap 'pkill -P $$ 2>/dev/null; pkill -f "$work/root/" 2>/dev/null; rm -rf "$work"' EXIT
 
 failures=0 checks=0
 pass() { checks=$((checks + 1)); echo "ok    $*"; }

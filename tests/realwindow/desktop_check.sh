@@ -11,9 +11,13 @@ pass() { checks=$((checks + 1)); echo "ok    $*"; }
 fail() { checks=$((checks + 1)); failures=$((failures + 1)); echo "FAIL  $*"; }
 check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
 
+# Real windows, whatever the caller's platform; and nothing left running on the way out,
+# which would hold the test runner's output open.
+export QT_QPA_PLATFORM=xcb
+cal= tp=
 openbox --config-file /dev/null >/dev/null 2>&1 &
 wm=$!
-trap 'kill $wm 2>/dev/null' EXIT
+trap 'kill $cal $tp $wm 2>/dev/null' EXIT
 for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
 
 read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
