@@ -112,7 +112,11 @@ void Form1::showCentred()
     layOut();
     centreOnScreen();
     show();
-    centreAgainWhenFramed(this, [this] { centreOnScreen(); });
+    // The frame grows the outer size, which the layout reckons with.
+    centreAgainWhenFramed(this, [this] {
+        layOut();
+        centreOnScreen();
+    });
 }
 
 void Form1::centreOnScreen()
@@ -149,6 +153,11 @@ void Form1::layOut()
 {
     if (isMinimized())
         return;
+    // A window manager ignores the window's own resizes while the user drags its frame, so
+    // it is also told the minimum; the steps below still spring back where it is not.
+    const QSize frameExtra = frameGeometry().size() - size();
+    setMinimumSize(QSize(Twips::toPixelsAtLeast(MinimumOuter), Twips::toPixelsAtLeast(MinimumOuter))
+                   - frameExtra);
     // Each step reads the size anew: a correction above may already have been laid out.
     if (outerHeightTwips() < MinimumOuter)
         setOuterHeightTwips(MinimumOuter);

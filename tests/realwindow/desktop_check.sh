@@ -19,6 +19,7 @@ openbox --config-file /dev/null >/dev/null 2>&1 &
 wm=$!
 trap 'kill $cal $tp $wm 2>/dev/null' EXIT
 for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+sleep 1 # openbox announces itself a little before it manages new windows
 
 read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
 
@@ -124,11 +125,23 @@ options() { # language
 options english
 options russian
 
-# Shrinking the frame below 4000 twips (267 pixels) springs back, frame included.
-xdotool windowsize "$main" 120 120
-sleep 0.6
+# Dragging the frame's corner below 4000 twips (267 pixels) springs back, frame included.
+xdotool windowactivate --sync "$main" 2>/dev/null
+sleep 0.3
+read -r ox oy ow oh < <(outer "$main")
+xdotool mousemove --sync $((ox + ow - 1)) $((oy + oh - 1))
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+for step in 50 100 150 200 250; do
+    xdotool mousemove --sync $((ox + ow - 1 - step)) $((oy + oh - 1 - step))
+    sleep 0.1
+done
+sleep 0.2
+xdotool mouseup 1
+sleep 0.8
 read -r _ _ ow oh < <(outer "$main")
-check "a resize to 120x120 springs back to at least 267x267 outer (got ${ow}x$oh)" \
+check "a drag of the frame to about 130x40 springs back to 267x267 outer (got ${ow}x$oh)" \
     test "$ow" -ge 267 -a "$oh" -ge 267 -a "$ow" -le 269 -a "$oh" -le 269
 
 xdotool windowactivate --sync "$main" 2>/dev/null
