@@ -279,26 +279,13 @@ TipsFile::Outcome TipsFile::read(const std::string &path)
                 return {Status::Unreadable, errnoReason(errno)};
         }
         for (;;) {
-            if (m_size == m_capacity) {
-                // Full at the size reported: either the end, or the file has grown.
-                char probe[4096];
-                const ssize_t got = ::read(fd, probe, sizeof probe);
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got < 0) {
-                    const int error = errno;
-                    clear();
-                    return {Status::Unreadable, errnoReason(error)};
-                }
-                if (got == 0)
-                    break;
-                reserve(m_capacity + std::max(m_capacity / 2, ReadChunk));
-                std::memcpy(m_data + m_size, probe, static_cast<std::size_t>(got));
-                m_size += static_cast<std::size_t>(got);
-                continue;
-            }
-            const std::size_t want = std::min(ReadChunk, m_capacity - m_size);
-            const ssize_t got = ::read(fd, m_data + m_size, want);
+            // Full at the size reported means the end, or a file that has grown: a small
+            // probe tells which before the buffer grows.
+            char probe[4096];
+            const bool full = m_size == m_capacity;
+            char *into = full ? probe : m_data + m_size;
+            const std::size_t want = full ? sizeof probe : std::min(ReadChunk, m_capacity - m_size);
+            const ssize_t got = ::read(fd, into, want);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
@@ -308,6 +295,10 @@ TipsFile::Outcome TipsFile::read(const std::string &path)
             }
             if (got == 0)
                 break;
+            if (full) {
+                reserve(m_capacity + std::max(m_capacity / 2, ReadChunk));
+                std::memcpy(m_data + m_size, probe, static_cast<std::size_t>(got));
+            }
             m_size += static_cast<std::size_t>(got);
             scan(false);
         }
