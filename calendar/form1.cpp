@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -35,14 +34,14 @@ constexpr float ViewHeightMargin = 1000;
 constexpr float ViewWidthMargin = 100;
 constexpr float NoticeOffset = 1400;
 
-QPlainTextEdit *hiddenText(QWidget *parent, const char *name)
+// A text box that only holds its designed text: the about box reads the same text.
+void addHiddenText(QWidget *parent, const char *name, const QString &content)
 {
-    auto *text = new QPlainTextEdit(parent);
+    auto *text = new QPlainTextEdit(content, parent);
     text->setObjectName(QLatin1String(name));
     text->setReadOnly(true);
     text->setEnabled(false);
     text->hide();
-    return text;
 }
 
 } // namespace
@@ -74,11 +73,8 @@ Form1::Form1(ProgramStarter &starter, TodayFn today, QWidget *parent)
     m_notice->adjustSize();
     m_notice->move(Twips::toPixels(NoticeLeft), Twips::toPixels(NoticeTop));
 
-    m_aboutEnglish = hiddenText(client, "Text1");
-    m_aboutRussian = hiddenText(client, "Text2");
-
-    m_aboutEnglish->setPlainText(HelpCommands::englishAboutText());
-    m_aboutRussian->setPlainText(HelpCommands::russianAboutText());
+    addHiddenText(client, "Text1", HelpCommands::englishAboutText());
+    addHiddenText(client, "Text2", HelpCommands::russianAboutText());
 
     m_menus = new MainMenus(*this);
     new FirstDayMenu(*m_menus, *m_calendar, this);

@@ -14,7 +14,6 @@ class MainMenus;
 class OptionsHost;
 class ProgramStarter;
 class QLabel;
-class QPlainTextEdit;
 
 class Form1 : public QMainWindow
 {
@@ -55,8 +54,6 @@ private:
     ProgramStarter &m_starter;
     CalendarView *m_calendar = nullptr;
     QLabel *m_notice = nullptr;
-    QPlainTextEdit *m_aboutEnglish = nullptr;
-    QPlainTextEdit *m_aboutRussian = nullptr;
     MainMenus *m_menus = nullptr;
     std::unique_ptr<OptionsHost> m_options;
 };

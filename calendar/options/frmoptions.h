@@ -38,9 +38,8 @@ public:
     // of size `screen`; negative where the window is the larger.
     static QPointF centredPosition(QSizeF screen, QSizeF outer);
 
-    // Centres the dialog again on its screen, counting `frameExtra` as its frame while it
-    // has none yet.
-    void recentre(QSize frameExtra) { centre(screen(), frameExtra); }
+    // Centres the dialog again on its screen, now that its frame is known.
+    void recentre() { centre(screen(), {}); }
 
     // The About page's texts as they are kept, each line ended by CR LF.
     static QString aboutText();

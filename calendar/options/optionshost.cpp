@@ -35,7 +35,7 @@ void OptionsHost::open()
         load();
     // Loaded before its frame could be measured, it was centred on its client size.
     if (m_frameExtra.isEmpty())
-        centreAgainWhenFramed(m_dialog.get(), [d = m_dialog.get()] { d->recentre({}); });
+        centreAgainWhenFramed(m_dialog.get(), [d = m_dialog.get()] { d->recentre(); });
     const QPointer<frmOptions> dialog = m_dialog.get();
     dialog->exec();
     if (!dialog)
