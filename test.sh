@@ -8,6 +8,8 @@ source tools/setup.sh
 
 # Real-window checks run under Xvfb and are driven with xdotool.
 orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb xauth x11-utils xdotool openbox
+# Every test runs on a private session bus (dbus-run-session); pgrep finds a traced child.
+orvane_install_missing dbus-daemon procps
 # clang and its sanitizer runtime build the tips file fuzzer; the package check makes a
 # Debian package and validates what it installs.
 orvane_install_missing clang libclang-rt-14-dev dpkg-dev file desktop-file-utils appstream strace

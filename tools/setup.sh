@@ -29,10 +29,13 @@ orvane_install_missing() {
 # orvane_build [cmake arguments...] [-- targets...]: configures build/ and builds the
 # targets named, or everything.
 orvane_build() {
-    local top args=() targets=()
+    local top args=() targets=() target
     top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
     while [ $# -gt 0 ] && [ "$1" != -- ]; do args+=("$1"); shift; done
-    [ "${1:-}" = -- ] && shift && targets=("$@")
+    if [ "${1:-}" = -- ]; then
+        shift
+        for target in "$@"; do targets+=(--target "$target"); done
+    fi
     cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${args[@]}" >/dev/null \
-        && cmake --build "$top/build" --parallel ${targets[@]/#/--target }
+        && cmake --build "$top/build" --parallel "${targets[@]}"
 }

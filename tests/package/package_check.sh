@@ -5,10 +5,14 @@
 set -uo pipefail
 build=$(readlink -f "$1")
 work=$(mktemp -d)
-# Real windows, whatever the caller's platform; and nothing left running on the way out,
-# which would hold the test runner's output open.
+# Real windows, whatever the caller's platform. The programs run on the caller's session
+# bus (CTest gives each test a private one): without any, Qt would autolaunch a bus daemon
+# that outlives the program, and the tracer below would wait for it for ever.
 export QT_QPA_PLATFORM=xcb
-trap 'pkill -P $$ 2>/dev/null; pkill -f "$work/root/" 2>/dev/null; rm -rf "$work"' EXIT
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || { echo "FAIL: no session bus; run this under dbus-run-session"; exit 1; }
+pids=()
+# Nothing left running on the way out, which would hold the test runner's output open.
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 
 failures=0 checks=0
 pass() { checks=$((checks + 1)); echo "ok    $*"; }
@@ -36,22 +40,34 @@ done
 folder=$(sed -n 's/^Path=//p' "$root/usr/share/applications/example.orvane.Calendar.desktop")
 check "the calendar's entry starts it in its data folder ($folder)" test -f "$root$folder/whatsn33.txt"
 
-# The first visible window titled $1.
-wait_window() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+# The first visible window of process $1 titled $2, within 20 s.
+wait_window() { timeout 20 xdotool search --sync --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1; }
 
-# tip: its tips file is found beside the real program, through the link on PATH.
+# Ends process $1 (started here) and waits for it, at most 10 s; false when it had to be killed.
+finish() {
+    kill "$1" 2>/dev/null
+    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || { wait "$1" 2>/dev/null; return 0; }; sleep 0.1; done
+    echo "      process $1 did not end in 10 s: killed"
+    kill -KILL "$1" 2>/dev/null; wait "$1" 2>/dev/null
+    return 1
+}
+
+# tip: its tips file is found beside the real program, through the link on PATH. The tracer
+# starts it and ends with it, so the program's PID is the tracer's only child.
 strace -f -qq -e trace=openat -o "$work/tip.trace" "$root/usr/bin/orvane-tip" &
-pid=$!
-if window=$(wait_window "Tip of the Day") && [ -n "$window" ]; then
+tracer=$!
+pids+=("$tracer")
+tip_pid=
+for _ in $(seq 100); do tip_pid=$(pgrep -P "$tracer") && break; sleep 0.1; done
+if [ -n "$tip_pid" ] && window=$(wait_window "$tip_pid" "Tip of the Day") && [ -n "$window" ]; then
     pass "installed tip shows its window"
     check "installed tip read its own TIPOFDAY.TXT" \
         grep -E "$root/usr/libexec/orvane-calendar/TIPOFDAY.TXT\", [^)]*\) = [0-9]" "$work/tip.trace"
-    kill "$(xdotool getwindowpid "$window")" 2>/dev/null # strace ends with the program
+    check "installed tip ends on SIGTERM, and its tracer with it" finish "$tip_pid"
 else
     fail "installed tip shows its window"
-    kill $pid 2>/dev/null
 fi
-wait $pid 2>/dev/null; pid=
+finish "$tracer" >/dev/null
 
 # calendar: F3 hands the what's-new file of its working folder to xdg-open.
 mkdir -p "$work/bin"
@@ -59,7 +75,8 @@ printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/opened"\n' "$work" > "$work/bin/xd
 chmod +x "$work/bin/xdg-open"
 (cd "$root$folder" && PATH=$work/bin:$PATH exec "$root/usr/bin/orvane-calendar") &
 pid=$!
-if window=$(wait_window "Orvane Calendar") && [ -n "$window" ]; then
+pids+=("$pid")
+if window=$(wait_window "$pid" "Orvane Calendar") && [ -n "$window" ]; then
     pass "installed calendar shows its window"
     xdotool windowfocus --sync "$window"
     xdotool key F3
@@ -69,6 +86,7 @@ if window=$(wait_window "Orvane Calendar") && [ -n "$window" ]; then
 else
     fail "installed calendar shows its window"
 fi
+check "installed calendar ends on SIGTERM" finish "$pid"
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

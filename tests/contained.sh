@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs one test command on a private D-Bus session bus, within a time limit, and fails it if
+# any process it started outlives it:   contained.sh SECONDS COMMAND [ARGUMENTS...]
+#
+# The private bus keeps Qt from autolaunching a session bus whose daemon would outlive the
+# program (and hold a tracer or the runner's output open). Every process the command starts
+# inherits a token in its environment, so even a daemon that has left its parent is found.
+set -uo pipefail
+limit=$1
+shift
+
+token=orvane-test-$$-$RANDOM$RANDOM
+export ORVANE_TEST_TOKEN=$token
+
+# The processes, other than this script, that carry the token.
+carriers() {
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        [ "$pid" = $$ ] && continue
+        grep -qaF "ORVANE_TEST_TOKEN=$token" "$environ" 2>/dev/null && echo "$pid"
+    done
+}
+
+status=0
+timeout --kill-after=5 "$limit" dbus-run-session -- "$@" || status=$?
+[ "$status" -eq 124 ] && echo "FAIL: the test did not end within $limit s" >&2
+
+# A process may still be on its way out; give it a moment, then end what is left.
+left=
+for _ in $(seq 20); do
+    left=$(carriers)
+    [ -z "$left" ] && break
+    sleep 0.1
+done
+if [ -n "$left" ]; then
+    echo "FAIL: processes the test started are still running:" >&2
+    for pid in $left; do
+        echo "      $pid $(tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null)" >&2
+    done
+    # shellcheck disable=SC2086 # one PID a word
+    kill $left 2>/dev/null
+    sleep 0.5
+    kill -KILL $left 2>/dev/null
+    [ "$status" -eq 0 ] && status=1
+fi
+exit "$status"
