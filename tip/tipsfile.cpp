@@ -28,8 +28,10 @@ using Byte = unsigned char;
 
 // Bytes read past a piece: a CR's next unit and a UTF-8 sequence's last bytes.
 constexpr std::size_t Lookahead = 4;
-// From this size on, two threads index the two halves at once.
+// From this size on, two threads index the two halves at once; from the second, four
+// threads the four quarters.
 constexpr std::uint64_t ParallelThreshold = std::uint64_t{8} << 20;
+constexpr std::uint64_t WideThreshold = std::uint64_t{256} << 20;
 // What the code-page detector is given: the first blocks of the file that hold bytes that are
 // not UTF-8, on a fixed grid so that the sample does not depend on how the file was read;
 // looked for in the first part of the file only, so that a large valid file costs no extra pass.
@@ -117,7 +119,8 @@ std::size_t utf8Length(const Byte *b, std::size_t avail)
 }
 
 // A 64-bit hash that takes its bytes in any number of pieces: an entry's bytes arrive in
-// several reads while the index is made, and in one when a tip is shown.
+// several reads while the index is made, and in one when a tip is shown. Four lanes of 8
+// bytes each, so that the multiplications overlap and hashing keeps up with reading.
 class Hasher
 {
 public:
@@ -126,26 +129,28 @@ public:
         m_total += n;
         std::size_t i = 0;
         if (m_filled) {
-            while (i < n && m_filled < 8)
-                m_word |= std::uint64_t{p[i++]} << (8 * m_filled++);
-            if (m_filled < 8)
+            const std::size_t take = std::min(n, Stripe - m_filled);
+            std::memcpy(m_pending + m_filled, p, take);
+            m_filled += take;
+            i = take;
+            if (m_filled < Stripe)
                 return;
-            mix(m_word);
-            m_word = 0;
+            mix(m_pending);
             m_filled = 0;
         }
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            mix(w);
-        }
-        for (; i < n; ++i)
-            m_word |= std::uint64_t{p[i]} << (8 * m_filled++);
+        for (; i + Stripe <= n; i += Stripe)
+            mix(p + i);
+        std::memcpy(m_pending, p + i, n - i);
+        m_filled = n - i;
     }
 
     std::uint64_t done() const
     {
-        std::uint64_t x = m_h ^ m_word ^ (m_total * 0x9E3779B97F4A7C15ULL);
+        std::uint64_t x = m_total * 0x9E3779B97F4A7C15ULL;
+        for (const std::uint64_t lane : m_lanes)
+            x = (x ^ lane) * 0xC4CEB9FE1A85EC53ULL;
+        for (std::size_t i = 0; i < m_filled; ++i)
+            x = (x ^ m_pending[i]) * 0xFF51AFD7ED558CCDULL;
         x ^= x >> 33;
         x *= 0xC4CEB9FE1A85EC53ULL;
         x ^= x >> 29;
@@ -153,15 +158,22 @@ public:
     }
 
 private:
-    void mix(std::uint64_t w)
+    static constexpr std::size_t Stripe = 32;
+
+    void mix(const Byte *p)
     {
-        m_h = (m_h ^ w) * 0xFF51AFD7ED558CCDULL;
-        m_h ^= m_h >> 32;
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t w;
+            std::memcpy(&w, p + 8 * k, 8);
+            m_lanes[k] = (m_lanes[k] ^ w) * 0xFF51AFD7ED558CCDULL;
+            m_lanes[k] ^= m_lanes[k] >> 32;
+        }
     }
 
-    std::uint64_t m_h = 0x2545F4914F6CDD1DULL;
-    std::uint64_t m_word = 0;
-    unsigned m_filled = 0;
+    std::uint64_t m_lanes[4] = {0x2545F4914F6CDD1DULL, 0x9E3779B97F4A7C15ULL, 0xBF58476D1CE4E5B9ULL,
+                                0x94D049BB133111EBULL};
+    Byte m_pending[Stripe] = {};
+    std::size_t m_filled = 0;
     std::uint64_t m_total = 0;
 };
 
@@ -434,7 +446,7 @@ TipsFile::Outcome TipsFile::index(int fd, std::uint64_t size, std::size_t chunk,
 
     // Parts start at whole units; each counts the lines that start inside it.
     if (parts == 0)
-        parts = size >= ParallelThreshold ? 2 : 1;
+        parts = size >= WideThreshold ? 4 : size >= ParallelThreshold ? 2 : 1;
     std::vector<Part> split;
     const std::uint64_t body = size - m_bom;
     std::uint64_t from = m_bom;
