@@ -38,6 +38,8 @@ if [ -z "${TIP_BENCH_ON_X:-}" ]; then
 fi
 
 export QT_QPA_PLATFORM=xcb
+own=yes:
+[ -n "$tip" ] && own=no:
 tip=${tip:-$top/build/tip/tip}
 data=$out/data
 writer=
@@ -160,12 +162,12 @@ for i in "${!dirs[@]}"; do
     T[$i]=$(cut -d' ' -f1 <<<"$results" | median)
     M[$i]=$(cut -d' ' -f2 <<<"$results" | median)
     N[$i]=-
-    case ${dirs[$i]} in
-        lines100|line50mb|control1mb|nul100mb|cjk1mb|mixed1mb)
-            # The window's own build (not --tip): a Next Tip that lands on the same line again.
+    case $own${dirs[$i]} in
+        yes:lines100|yes:line50mb|yes:control1mb|yes:nul100mb|yes:cjk1mb|yes:mixed1mb)
+            # This tree's window (so not with --tip): a Next Tip that lands on the same line again.
             N[$i]=$(for _ in $(seq "$runs"); do "$top/build/bench/tip_display_bench" "$d"; done \
                     | cut -d' ' -f2 | median) ;;
-        gb1|gb10|growing) rm -rf "$d" ;; # made again from the 100 MB file by the next run
+        *:gb1|*:gb10|*:growing) rm -rf "$d" ;; # made again from the 100 MB file by the next run
     esac
 done
 
