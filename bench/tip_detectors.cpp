@@ -65,6 +65,28 @@ std::string firstLines(const std::string &s, int lines, bool utf16)
     return s.substr(0, std::min(at, s.size()));
 }
 
+// What ICU's detector names first, and what uchardet names.
+std::string icuName(const std::string &bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCharsetDetector *detector = ucsdet_open(&status);
+    ucsdet_setText(detector, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+    const UCharsetMatch *match = ucsdet_detect(detector, &status);
+    const std::string name = match ? ucsdet_getName(match, &status) : "(none)";
+    ucsdet_close(detector);
+    return name;
+}
+
+std::string uchardetName(const std::string &bytes)
+{
+    uchardet_t chardet = uchardet_new();
+    uchardet_handle_data(chardet, bytes.data(), bytes.size());
+    uchardet_data_end(chardet);
+    const std::string name = uchardet_get_charset(chardet);
+    uchardet_delete(chardet);
+    return name.empty() ? "(none)" : name;
+}
+
 // ICU as the tips reader takes it: no Unicode form or EBCDIC (only a BOM says UTF-16), and
 // Windows-1252 where it ties with another code page.
 std::string icuAsTheReaderTakesIt(const std::string &bytes)
@@ -118,21 +140,7 @@ int main(int argc, char **argv)
         const std::string expected = firstLines(slurp(std::filesystem::path(argv[1]) / (name.substr(0, 2) + ".txt")), lines, false);
         ++cases;
 
-        UErrorCode status = U_ZERO_ERROR;
-        UCharsetDetector *detector = ucsdet_open(&status);
-        ucsdet_setText(detector, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-        const UCharsetMatch *match = ucsdet_detect(detector, &status);
-        const std::string icu = match ? ucsdet_getName(match, &status) : "(none)";
-        ucsdet_close(detector);
-
-        uchardet_t chardet = uchardet_new();
-        uchardet_handle_data(chardet, bytes.data(), bytes.size());
-        uchardet_data_end(chardet);
-        std::string uc = uchardet_get_charset(chardet);
-        uchardet_delete(chardet);
-        if (uc.empty())
-            uc = "(none)";
-
+        const std::string icu = icuName(bytes), uc = uchardetName(bytes);
         const bool icuOk = stripped(toUtf8(bytes, icu.c_str())) == expected;
         const bool ucOk = uc != "(none)" && stripped(toUtf8(bytes, uc.c_str())) == expected;
         icuRight += icuOk;
@@ -160,19 +168,9 @@ int main(int argc, char **argv)
             if (std::all_of(line.begin(), line.end(), [](char c) { return (unsigned char)c < 0x80; }))
                 continue; // plain ASCII reads the same in every code page
             ++lines;
-            UErrorCode status = U_ZERO_ERROR;
-            UCharsetDetector *detector = ucsdet_open(&status);
-            ucsdet_setText(detector, line.data(), static_cast<int32_t>(line.size()), &status);
-            const UCharsetMatch *match = ucsdet_detect(detector, &status);
-            const std::string icu = match ? ucsdet_getName(match, &status) : "";
-            ucsdet_close(detector);
-            uchardet_t chardet = uchardet_new();
-            uchardet_handle_data(chardet, line.data(), line.size());
-            uchardet_data_end(chardet);
-            const std::string uc = uchardet_get_charset(chardet);
-            uchardet_delete(chardet);
-            const bool icuOk = !icu.empty() && stripped(toUtf8(line, icu.c_str())) == expected;
-            const bool ucOk = !uc.empty() && stripped(toUtf8(line, uc.c_str())) == expected;
+            const std::string icu = icuName(line), uc = uchardetName(line);
+            const bool icuOk = stripped(toUtf8(line, icu.c_str())) == expected;
+            const bool ucOk = uc != "(none)" && stripped(toUtf8(line, uc.c_str())) == expected;
             const std::string taken = icuAsTheReaderTakesIt(line);
             const bool takenOk = stripped(toUtf8(line, taken.c_str())) == expected;
             icuLines += icuOk;
