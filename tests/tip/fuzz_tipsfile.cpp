@@ -163,16 +163,26 @@ std::u16string cut(std::u16string text, std::size_t maxUnits)
     return text + u'\u2026';
 }
 
-const std::string &scratchPath()
+// A scratch file that is removed at once, so that nothing is left in /tmp however the fuzzer
+// ends; the reader opens it by its name under /proc.
+struct Scratch
 {
-    static const std::string path = [] {
+    int fd = -1;
+    std::string path;
+};
+
+const Scratch &scratch()
+{
+    static const Scratch file = [] {
         char name[] = "/tmp/fuzz_tipsfile-XXXXXX";
-        const int fd = ::mkstemp(name);
-        check(fd >= 0);
-        ::close(fd);
-        return std::string(name);
+        Scratch s;
+        s.fd = ::mkstemp(name);
+        check(s.fd >= 0);
+        ::unlink(name);
+        s.path = "/proc/self/fd/" + std::to_string(s.fd);
+        return s;
     }();
-    return path;
+    return file;
 }
 
 } // namespace
@@ -204,12 +214,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(given.text(ref.lines.size()) == std::u16string());
 
     // The same bytes from a file on disk, then one of its bytes changed under the reader.
-    const std::string &path = scratchPath();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
-    check(fd >= 0);
-    check(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
+    const int fd = scratch().fd;
+    check(::ftruncate(fd, 0) == 0);
+    check(::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()));
     TipsFile fromDisk(maxUnits);
-    check(fromDisk.read(path).status == TipsFile::Status::Read);
+    check(fromDisk.read(scratch().path).status == TipsFile::Status::Read);
     check(fromDisk.count() == given.count());
     for (std::size_t i = 0; i < shown.size(); ++i)
         check(fromDisk.text(i) == shown[i]);
@@ -222,6 +231,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(!text || *text == shown[i]);
         }
     }
-    ::close(fd);
     return 0;
 }
