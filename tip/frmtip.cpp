@@ -68,7 +68,22 @@ void paintWhite(QWidget *widget)
 
 } // namespace
 
+frmTip::frmTip(PickFn pick, QWidget *parent)
+    : frmTip(std::move(pick), std::nullopt, parent)
+{
+}
+
 frmTip::frmTip(PickFn pick, const QString &folder, QWidget *parent)
+    : frmTip(std::move(pick), QFile::encodeName(folder), parent)
+{
+}
+
+frmTip::frmTip(PickFn pick, const QByteArray &folder, QWidget *parent)
+    : frmTip(std::move(pick), std::optional<std::string>(folder.toStdString()), parent)
+{
+}
+
+frmTip::frmTip(PickFn pick, const std::optional<std::string> &folder, QWidget *parent)
     : QDialog(parent)
     , m_pick(std::move(pick))
 {
@@ -85,7 +100,9 @@ frmTip::frmTip(PickFn pick, const QString &folder, QWidget *parent)
     setGeometry(QRect(QPoint(Twips::toPixels(ClientLeft), Twips::toPixels(ClientTop)), client));
 
     buildControls();
-    load(folder);
+    // The bytes of the running program's own path: never the current folder, and a folder
+    // whose name is no valid text is still found.
+    load(folder ? folder : programFolder());
 }
 
 frmTip::~frmTip() = default;
@@ -162,7 +179,7 @@ void frmTip::buildControls()
     tabStops.front().second->setFocus();
 }
 
-void frmTip::load(const QString &folder)
+void frmTip::load(const std::optional<std::string> &folder)
 {
     if (!m_pick) {
         // Seeded once, from the clock, so that every start can show another tip.
@@ -173,14 +190,27 @@ void frmTip::load(const QString &folder)
         // The 64-bit bounded() rejects out-of-range draws, so every tip is equally likely.
         m_pick = [generator](quint64 count) { return generator->bounded(count); };
     }
-    const QString path = QDir(folder).filePath(QLatin1String(FileName));
-    if (!LoadTips(path) && m_state == State::FileMissing)
+    if (!folder) {
+        m_state = State::Unreadable;
+        m_tipText->setCaption(unreadableMessage(QLatin1String(FileName),
+                                                QStringLiteral("The folder of this program could not be found.")));
+        return;
+    }
+    const std::string path = *folder + (folder->ends_with('/') ? "" : "/") + FileName;
+    if (!loadTips(path) && m_state == State::FileMissing)
         m_tipText->setCaption(notFoundMessage());
 }
 
 bool frmTip::LoadTips(const QString &sFile)
 {
-    const TipsFile::Outcome outcome = TipList.read(QFile::encodeName(sFile).toStdString());
+    return loadTips(QFile::encodeName(sFile).toStdString());
+}
+
+bool frmTip::loadTips(const std::string &path)
+{
+    const QString sFile = QFile::decodeName(QByteArray::fromStdString(path));
+    m_tipsPath = sFile;
+    const TipsFile::Outcome outcome = TipList.read(path);
     switch (outcome.status) {
     case TipsFile::Status::NotFound:
         m_state = State::FileMissing;
@@ -209,8 +239,15 @@ void frmTip::DisplayCurrentTip()
 {
     if (TipList.count() == 0)
         return;
-    const std::u16string text = TipList.text(static_cast<std::size_t>(TipIndex - 1), LongTipBound);
-    m_tipText->setCaption(QString::fromStdU16String(text));
+    const std::optional<std::u16string> text = TipList.text(static_cast<quint64>(TipIndex - 1));
+    if (!text) {
+        m_state = State::Unreadable;
+        m_tipText->setCaption(unreadableMessage(
+            m_tipsPath, QStringLiteral("It was changed or removed after the program read it.")));
+        return;
+    }
+    m_state = State::ShowingTips;
+    m_tipText->setCaption(QString::fromStdU16String(*text));
     m_tipScroller->verticalScrollBar()->setValue(0); // every tip reads from its start
 }
 

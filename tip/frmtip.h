@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 class PictureBox;
 class QLabel;
@@ -32,11 +34,13 @@ public:
     // read in full, and a line of many megabytes lays out in about ten milliseconds.
     static constexpr std::size_t LongTipBound = 50000;
 
-    // Creates the window and runs its load: the tips come from `folder`/TIPOFDAY.TXT and the
-    // picks from `pick`, or from a generator seeded from the clock when none is given.
-    explicit frmTip(PickFn pick = {},
-                    const QString &folder = QCoreApplication::applicationDirPath(),
-                    QWidget *parent = nullptr);
+    // Creates the window and runs its load: the tips come from TIPOFDAY.TXT in the program's
+    // own folder and the picks from `pick`, or from a generator seeded from the clock when
+    // none is given.
+    explicit frmTip(PickFn pick = {}, QWidget *parent = nullptr);
+    // The same, with the tips file in `folder` (as a name, or as the bytes of its path).
+    frmTip(PickFn pick, const QString &folder, QWidget *parent = nullptr);
+    frmTip(PickFn pick, const QByteArray &folder, QWidget *parent = nullptr);
     ~frmTip() override;
 
     // Reads `sFile` into the tip list and shows a first random tip; false when `sFile` is
@@ -64,12 +68,15 @@ public:
     QString tipCaption() const;
 
 private:
-    void load(const QString &folder);
+    frmTip(PickFn pick, const std::optional<std::string> &folder, QWidget *parent);
+    void load(const std::optional<std::string> &folder);
+    bool loadTips(const std::string &path);
     void buildControls();
     void PickRandomTip();
 
     PickFn m_pick;
-    TipsFile TipList;
+    TipsFile TipList{LongTipBound};
+    QString m_tipsPath; // for the message when the file is gone by the time a tip is shown
     qint64 TipIndex = 0;
     State m_state = State::Loading;
 

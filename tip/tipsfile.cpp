@@ -1,12 +1,14 @@
 #include "tipsfile.h"
 
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ucsdet.h>
+
 #include <algorithm>
 #include <bit>
-#include <condition_variable>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <mutex>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -24,12 +26,18 @@ namespace {
 
 using Byte = unsigned char;
 
-// A CR LF or a whole UTF-8 sequence is judged with this many bytes after its first one.
-constexpr std::size_t Lookahead = 3;
-// Below this the heap serves (and the sanitizers see overruns); above it, whole pages.
-constexpr std::size_t MapThreshold = std::size_t{1} << 21;
-// From this size on, two threads read the two halves while this one scans behind them.
-constexpr std::size_t ParallelThreshold = std::size_t{8} << 20;
+// Bytes read past a piece: a CR's next unit and a UTF-8 sequence's last bytes.
+constexpr std::size_t Lookahead = 4;
+// From this size on, two threads index the two halves at once; from the second, four
+// threads the four quarters.
+constexpr std::uint64_t ParallelThreshold = std::uint64_t{8} << 20;
+constexpr std::uint64_t WideThreshold = std::uint64_t{256} << 20;
+// What the code-page detector is given: the first blocks of the file that hold bytes that are
+// not UTF-8, on a fixed grid so that the sample does not depend on how the file was read;
+// looked for in the first part of the file only, so that a large valid file costs no extra pass.
+constexpr std::uint64_t SampleBlock = 256;
+constexpr std::size_t SampleBlocks = 64;
+constexpr std::uint64_t SampleScan = std::uint64_t{64} << 20;
 
 // The first CR or LF (or, when `high`, byte of 0x80 and up) in [p, limit), else limit.
 std::size_t findSpecial(const Byte *b, std::size_t p, std::size_t limit, bool high)
@@ -77,16 +85,6 @@ std::uint64_t specialMask(const Byte *b, bool high)
     return mask;
 }
 
-// Where the line after a terminator found at `t` starts (CR LF counts as one terminator).
-std::size_t afterTerminator(const Byte *b, std::size_t t, std::size_t size)
-{
-    if (t >= size)
-        return size;
-    if (b[t] == '\r' && t + 1 < size && b[t + 1] == '\n')
-        return t + 2;
-    return t + 1;
-}
-
 // Length of the well-formed UTF-8 sequence at b (1 to 4), or 0 when it is not one.
 std::size_t utf8Length(const Byte *b, std::size_t avail)
 {
@@ -120,41 +118,180 @@ std::size_t utf8Length(const Byte *b, std::size_t avail)
     return len;
 }
 
-char32_t utf8Decode(const Byte *b, std::size_t len)
+// A 64-bit hash that takes its bytes in any number of pieces: an entry's bytes arrive in
+// several reads while the index is made, and in one when a tip is shown. Four lanes of 8
+// bytes each, so that the multiplications overlap and hashing keeps up with reading.
+class Hasher
 {
-    switch (len) {
-    case 1:
-        return b[0];
-    case 2:
-        return (char32_t(b[0] & 0x1F) << 6) | (b[1] & 0x3F);
-    case 3:
-        return (char32_t(b[0] & 0x0F) << 12) | (char32_t(b[1] & 0x3F) << 6) | (b[2] & 0x3F);
-    default:
-        return (char32_t(b[0] & 0x07) << 18) | (char32_t(b[1] & 0x3F) << 12)
-            | (char32_t(b[2] & 0x3F) << 6) | (b[3] & 0x3F);
+public:
+    void add(const Byte *p, std::size_t n)
+    {
+        m_total += n;
+        std::size_t i = 0;
+        if (m_filled) {
+            const std::size_t take = std::min(n, Stripe - m_filled);
+            std::memcpy(m_pending + m_filled, p, take);
+            m_filled += take;
+            i = take;
+            if (m_filled < Stripe)
+                return;
+            mix(m_pending);
+            m_filled = 0;
+        }
+        for (; i + Stripe <= n; i += Stripe)
+            mix(p + i);
+        std::memcpy(m_pending, p + i, n - i);
+        m_filled = n - i;
     }
-}
 
-// Windows-1252 from 0x80 to 0x9F; the rest of the code page is Latin-1. Its five unassigned
-// bytes become U+FFFD.
-constexpr char16_t Cp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+    std::uint64_t done() const
+    {
+        std::uint64_t x = m_total * 0x9E3779B97F4A7C15ULL;
+        for (const std::uint64_t lane : m_lanes)
+            x = (x ^ lane) * 0xC4CEB9FE1A85EC53ULL;
+        for (std::size_t i = 0; i < m_filled; ++i)
+            x = (x ^ m_pending[i]) * 0xFF51AFD7ED558CCDULL;
+        x ^= x >> 33;
+        x *= 0xC4CEB9FE1A85EC53ULL;
+        x ^= x >> 29;
+        return x;
+    }
+
+private:
+    static constexpr std::size_t Stripe = 32;
+
+    void mix(const Byte *p)
+    {
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t w;
+            std::memcpy(&w, p + 8 * k, 8);
+            m_lanes[k] = (m_lanes[k] ^ w) * 0xFF51AFD7ED558CCDULL;
+            m_lanes[k] ^= m_lanes[k] >> 32;
+        }
+    }
+
+    std::uint64_t m_lanes[4] = {0x2545F4914F6CDD1DULL, 0x9E3779B97F4A7C15ULL, 0xBF58476D1CE4E5B9ULL,
+                                0x94D049BB133111EBULL};
+    Byte m_pending[Stripe] = {};
+    std::size_t m_filled = 0;
+    std::uint64_t m_total = 0;
 };
 
-// What the tip area shows for a code point: control characters as their visible symbols
-// (C0 and DEL have pictures of their own, C1 has none), so nothing unseen reaches the layout.
-char32_t shown(char32_t cp)
+std::uint64_t hashOf(const char *p, std::size_t n)
 {
-    if (cp < 0x20 && cp != U'\t')
-        return 0x2400 + cp;
-    if (cp == 0x7F)
+    Hasher h;
+    h.add(reinterpret_cast<const Byte *>(p), n);
+    return h.done();
+}
+
+// What the tip area shows for a UTF-16 unit: control characters as their visible symbols
+// (C0 and DEL have pictures of their own, C1 has none), so nothing unseen reaches the layout.
+char16_t shown(char16_t u)
+{
+    if (u < 0x20 && u != u'\t')
+        return static_cast<char16_t>(0x2400 + u);
+    if (u == 0x7F)
         return 0x2421;
-    if (cp >= 0x80 && cp <= 0x9F)
+    if (u >= 0x80 && u <= 0x9F)
         return 0xFFFD;
-    return cp;
+    return u;
+}
+
+// Undecodable bytes become U+FFFD in every code page; ICU would give some of them U+001A,
+// which would then show as a control picture.
+void substituteReplacement(const void *, UConverterToUnicodeArgs *args, const char *, int32_t,
+                           UConverterCallbackReason reason, UErrorCode *error)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    *error = U_ZERO_ERROR;
+    const UChar replacement = 0xFFFD;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, error);
+}
+
+struct ConverterCloser
+{
+    void operator()(UConverter *c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+Converter openConverter(const char *name, bool stopAtErrors)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    Converter c(ucnv_open(name, &status));
+    if (U_FAILURE(status))
+        return {};
+    if (stopAtErrors)
+        ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    else
+        ucnv_setToUCallBack(c.get(), substituteReplacement, nullptr, nullptr, nullptr, &status);
+    return U_SUCCESS(status) ? std::move(c) : Converter();
+}
+
+// Decodes `bytes` into at most `room` units; false when a converter that stops at errors met
+// one. `whole`: the bytes end where the line ends, so an unfinished sequence is an error.
+bool convert(UConverter *c, std::string_view bytes, bool whole, std::size_t room,
+             std::u16string &out)
+{
+    out.resize(room);
+    UChar *target = reinterpret_cast<UChar *>(out.data());
+    const char *source = bytes.data();
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_toUnicode(c, &target, target + room, &source, bytes.data() + bytes.size(), nullptr,
+                   whole, &status);
+    out.resize(static_cast<std::size_t>(target - reinterpret_cast<UChar *>(out.data())));
+    return U_SUCCESS(status) || status == U_BUFFER_OVERFLOW_ERROR;
+}
+
+// The code page of the lines that are not UTF-8, judged by ICU's detector from `sample`.
+// Latin-1 and Latin-5 are read as the Windows code pages that extend them.
+std::string detectCodePage(const std::string &sample)
+{
+    std::string name = "windows-1252";
+    if (sample.empty())
+        return name;
+    UErrorCode status = U_ZERO_ERROR;
+    UCharsetDetector *detector = ucsdet_open(&status);
+    ucsdet_setText(detector, sample.data(), static_cast<int32_t>(sample.size()), &status);
+    int32_t found = 0;
+    const UCharsetMatch **matches = ucsdet_detectAll(detector, &found, &status);
+    int32_t best = -1;
+    for (int32_t i = 0; U_SUCCESS(status) && i < found; ++i) {
+        const std::string candidate = ucsdet_getName(matches[i], &status);
+        const int32_t confidence = ucsdet_getConfidence(matches[i], &status);
+        // A sample that is not UTF-8 is none of the Unicode forms either (only a BOM says
+        // UTF-16), and EBCDIC would turn the plain ASCII around it into other letters.
+        if (U_FAILURE(status) || candidate.rfind("UTF-", 0) == 0 || candidate.rfind("IBM", 0) == 0)
+            continue;
+        if (best >= 0 && confidence < best)
+            break;
+        const bool western = candidate == "ISO-8859-1" || candidate == "windows-1252";
+        // Where the detector cannot tell code pages apart, the Western one, as the default.
+        if (best < 0 || western)
+            name = western ? "windows-1252" : candidate == "ISO-8859-9" ? "windows-1254" : candidate;
+        best = confidence;
+        if (western)
+            break;
+    }
+    ucsdet_close(detector);
+    return openConverter(name.c_str(), false) ? name : "windows-1252";
+}
+
+bool readFully(int fd, char *into, std::size_t bytes, std::uint64_t offset, int &error)
+{
+    while (bytes > 0) {
+        const ssize_t got = ::pread(fd, into, bytes, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : 0; // 0: the file is shorter than it was
+            return false;
+        }
+        into += got;
+        bytes -= static_cast<std::size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return true;
 }
 
 std::string errnoReason(int error)
@@ -185,7 +322,23 @@ struct FdCloser
 
 } // namespace
 
-TipsFile::TipsFile() = default;
+struct TipsFile::Part
+{
+    std::uint64_t begin = 0, end = 0;
+    std::vector<Entry> entries; // lines counted from the part's first
+    std::uint64_t count = 0;
+    std::vector<std::uint64_t> sampleBlocks; // in file order
+    bool failed = false;
+    int error = 0;
+};
+
+TipsFile::TipsFile(std::size_t maxUnits)
+    : m_maxUnits(std::max<std::size_t>(maxUnits, 1))
+    // Enough for the lines before a tip within its entry and the most bytes its shown units
+    // can take (four a unit), its terminator included.
+    , m_window(BytesPerEntry + 4 * (m_maxUnits + 2) + 8)
+{
+}
 
 TipsFile::~TipsFile()
 {
@@ -194,49 +347,18 @@ TipsFile::~TipsFile()
 
 void TipsFile::clear()
 {
-    if (m_mapped)
-        ::munmap(m_data, m_capacity);
-    else
-        delete[] m_data;
-    m_data = nullptr;
-    m_size = m_capacity = 0;
-    m_mapped = false;
-    m_started = false;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
+    m_device = 0;
+    m_inode = 0;
+    m_size = m_count = 0;
     m_bom = 0;
-    m_validUtf8 = true;
-    m_scanned = m_lineStart = m_count = 0;
-    m_checkpoints.clear();
-}
-
-void TipsFile::reserve(std::size_t capacity)
-{
-    if (capacity <= m_capacity)
-        return;
-    char *data = nullptr;
-    bool mapped = false;
-    if (capacity >= MapThreshold) {
-        void *map = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                           -1, 0);
-        if (map == MAP_FAILED)
-            throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-        // Large pages fault in a fraction of the time that 4 KiB pages take.
-        ::madvise(map, capacity, MADV_HUGEPAGE);
-#endif
-        data = static_cast<char *>(map);
-        mapped = true;
-    } else {
-        data = new char[capacity];
-    }
-    if (m_size)
-        std::memcpy(data, m_data, m_size);
-    if (m_mapped)
-        ::munmap(m_data, m_capacity);
-    else
-        delete[] m_data;
-    m_data = data;
-    m_capacity = capacity;
-    m_mapped = mapped;
+    m_unit = 1;
+    m_encoding = Encoding::PerLine;
+    m_codePage.clear();
+    m_entries = {};
 }
 
 TipsFile::Outcome TipsFile::read(const std::string &path)
@@ -259,258 +381,400 @@ TipsFile::Outcome TipsFile::read(const std::string &path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return {Status::Unreadable, errnoReason(errno)};
-    const FdCloser closer{fd};
-    if (::fstat(fd, &st) != 0)
-        return {Status::Unreadable, errnoReason(errno)};
-    if (!S_ISREG(st.st_mode))
+    m_fd = fd;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        clear();
+        return {Status::Unreadable, errnoReason(error)};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        clear();
         return {Status::Unreadable, kindReason(st.st_mode)};
+    }
+    m_path = path;
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // The size at open is all that is read: a file still being written is not followed.
+    return index(fd, static_cast<std::uint64_t>(st.st_size), ReadChunk, 0);
+}
+
+TipsFile::Outcome TipsFile::assign(std::string_view bytes, std::size_t chunk, unsigned parts)
+{
+    clear();
+    const int fd = ::memfd_create("tips", MFD_CLOEXEC);
+    if (fd < 0)
+        return {Status::Unreadable, errnoReason(errno)};
+    m_fd = fd;
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            const int error = errno;
+            clear();
+            return {Status::Unreadable, errnoReason(error)};
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return index(fd, bytes.size(), std::max<std::size_t>(chunk, 1), parts);
+}
+
+TipsFile::Outcome TipsFile::index(int fd, std::uint64_t size, std::size_t chunk, unsigned parts)
+{
+    const auto failed = [this](int error) {
+        clear();
+        return Outcome{Status::Unreadable,
+                       error ? errnoReason(error) : "It changed while it was being read."};
+    };
+    m_size = size;
+    char head[3] = {};
+    int error = 0;
+    if (!readFully(fd, head, static_cast<std::size_t>(std::min<std::uint64_t>(size, 3)), 0, error))
+        return failed(error);
+    const auto *h = reinterpret_cast<const Byte *>(head);
+    if (size >= 3 && h[0] == 0xEF && h[1] == 0xBB && h[2] == 0xBF) {
+        m_encoding = Encoding::Utf8Bom;
+        m_bom = 3;
+    } else if (size >= 2 && h[0] == 0xFF && h[1] == 0xFE) {
+        m_encoding = Encoding::Utf16LE;
+        m_bom = m_unit = 2;
+    } else if (size >= 2 && h[0] == 0xFE && h[1] == 0xFF) {
+        m_encoding = Encoding::Utf16BE;
+        m_bom = m_unit = 2;
+    }
+
+    // Parts start at whole units; each counts the lines that start inside it.
+    if (parts == 0)
+        parts = size >= WideThreshold ? 4 : size >= ParallelThreshold ? 2 : 1;
+    std::vector<Part> split;
+    const std::uint64_t body = size - m_bom;
+    std::uint64_t from = m_bom;
+    for (unsigned k = 1; k <= parts; ++k) {
+        std::uint64_t to = k == parts ? size : m_bom + body / parts * k / m_unit * m_unit;
+        if (to > from) {
+            split.push_back({});
+            split.back().begin = from;
+            split.back().end = to;
+            from = to;
+        }
+    }
+    chunk = std::max(chunk / m_unit * m_unit, m_unit);
 
     try {
-        // Files that report no size (as in /proc) still have bytes to give.
-        const auto reported = static_cast<std::size_t>(st.st_size);
-        reserve(std::max<std::size_t>(reported, 1));
-        if (reported >= ParallelThreshold) {
-            const bool whole = readInParallel(fd, reported);
-            if (!whole) { // it changed under the reads, or threads were refused: once more, plainly
-                clear();
-                reserve(reported);
-            }
-            if (::lseek(fd, static_cast<off_t>(m_size), SEEK_SET) < 0)
-                return {Status::Unreadable, errnoReason(errno)};
+        std::vector<std::jthread> helpers;
+        try {
+            for (std::size_t k = 1; k < split.size(); ++k)
+                helpers.emplace_back([&, k] { scanPart(fd, split[k], chunk); });
+        } catch (const std::system_error &) {
+            // Refused a thread: the parts that have none are indexed here, one after another.
         }
-        for (;;) {
-            // Full at the size reported means the end, or a file that has grown: a small
-            // probe tells which before the buffer grows.
-            char probe[4096];
-            const bool full = m_size == m_capacity;
-            char *into = full ? probe : m_data + m_size;
-            const std::size_t want = full ? sizeof probe : std::min(ReadChunk, m_capacity - m_size);
-            const ssize_t got = ::read(fd, into, want);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                const int error = errno;
-                clear();
-                return {Status::Unreadable, errnoReason(error)};
+        if (!split.empty())
+            scanPart(fd, split[0], chunk);
+        for (std::size_t k = helpers.size() + 1; k < split.size(); ++k)
+            scanPart(fd, split[k], chunk);
+        helpers.clear(); // joins
+
+        std::vector<std::uint64_t> sampleBlocks;
+        std::vector<std::size_t> partLast; // each part's last entry, where its window may grow
+        for (Part &part : split) {
+            if (part.failed)
+                return failed(part.error);
+            for (Entry e : part.entries) {
+                e.line += m_count;
+                m_entries.push_back(e);
             }
-            if (got == 0)
-                break;
-            if (full) {
-                reserve(m_capacity + std::max(m_capacity / 2, ReadChunk));
-                std::memcpy(m_data + m_size, probe, static_cast<std::size_t>(got));
-            }
-            m_size += static_cast<std::size_t>(got);
-            scan(false);
+            if (!part.entries.empty())
+                partLast.push_back(m_entries.size() - 1);
+            m_count += part.count;
+            for (const std::uint64_t block : part.sampleBlocks)
+                if (sampleBlocks.size() < SampleBlocks && (sampleBlocks.empty() || sampleBlocks.back() != block))
+                    sampleBlocks.push_back(block);
         }
-        scan(true);
+        // A part hashed its last entry up to its own end; the window may reach further.
+        for (const std::size_t e : partLast) {
+            const Entry &entry = m_entries[e];
+            const std::uint64_t end = windowEnd(e);
+            std::string bytes(static_cast<std::size_t>(end - entry.offset), '\0');
+            if (!readFully(fd, bytes.data(), bytes.size(), entry.offset, error))
+                return failed(error);
+            m_entries[e].hash = hashOf(bytes.data(), bytes.size());
+        }
+        m_entries.shrink_to_fit();
+        if (m_encoding == Encoding::PerLine) {
+            std::string sample;
+            for (const std::uint64_t block : sampleBlocks) {
+                const std::uint64_t at = block * SampleBlock;
+                const auto bytes = static_cast<std::size_t>(std::min(SampleBlock, m_size - at));
+                sample.resize(sample.size() + bytes);
+                if (!readFully(fd, sample.data() + sample.size() - bytes, bytes, at, error))
+                    return failed(error);
+            }
+            m_codePage = detectCodePage(sample);
+        }
     } catch (const std::bad_alloc &) {
         clear();
-        return {Status::Unreadable, "There is not enough memory to hold it."};
+        return {Status::Unreadable, "There is not enough memory to index it."};
     }
     return {Status::Read, {}};
 }
 
-bool TipsFile::readInParallel(int fd, std::size_t size)
+void TipsFile::scanPart(int fd, Part &part, std::size_t chunk) const
 {
-    struct Part
-    {
-        std::size_t filled;
-        std::size_t end;
-        bool done = false;
-        bool whole = false;
-    };
-    Part parts[2] = {{0, size / 2}, {size / 2, size}};
-    std::mutex lock;
-    std::condition_variable progress;
-    const auto readPart = [&](Part &part) {
-        std::size_t at = part.filled;
-        while (at < part.end) {
-            const ssize_t got = ::pread(fd, m_data + at, std::min(ReadChunk, part.end - at),
-                                        static_cast<off_t>(at));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break; // a read error, or the file shrank: the caller starts over
-            at += static_cast<std::size_t>(got);
-            {
-                const std::lock_guard<std::mutex> guard(lock);
-                part.filled = at;
-            }
-            progress.notify_all();
-        }
-        {
-            const std::lock_guard<std::mutex> guard(lock);
-            part.done = true;
-            part.whole = at == part.end;
-        }
-        progress.notify_all();
-    };
+    const std::size_t u = m_unit;
+    const bool bigEndian = m_encoding == Encoding::Utf16BE;
+    std::vector<char> storage(chunk + Lookahead);
+    const auto *b = reinterpret_cast<const Byte *>(storage.data());
 
-    try {
-        std::jthread first(readPart, std::ref(parts[0]));
-        std::jthread second(readPart, std::ref(parts[1]));
-        bool whole = true;
-        for (Part &part : parts) {
-            for (;;) {
-                std::unique_lock<std::mutex> guard(lock);
-                progress.wait(guard, [&] { return part.done || part.filled > m_size; });
-                const bool done = part.done;
-                whole = whole && (!done || part.whole);
-                if (whole)
-                    m_size = part.filled;
-                guard.unlock();
-                if (!whole)
-                    break;
-                scan(false);
-                if (done)
-                    break;
-            }
-            if (!whole)
-                break;
-        }
-        // The threads end with their parts; jthread joins them here.
-        return whole;
-    } catch (const std::system_error &) {
-        return false;
-    }
-}
-
-void TipsFile::assign(std::string_view bytes, std::size_t chunk)
-{
-    clear();
-    chunk = std::max<std::size_t>(chunk, 1);
-    reserve(std::max<std::size_t>(bytes.size(), 1));
-    while (m_size < bytes.size()) {
-        const std::size_t piece = std::min(chunk, bytes.size() - m_size);
-        std::memcpy(m_data + m_size, bytes.data() + m_size, piece);
-        m_size += piece;
-        scan(false);
-    }
-    scan(true);
-}
-
-void TipsFile::scan(bool atEnd)
-{
-    const auto *b = reinterpret_cast<const Byte *>(m_data);
-    if (!m_started) {
-        if (m_size < 3 && !atEnd)
+    // Whether the part's first byte starts a line: the file's first after the BOM does; any
+    // other follows a LF, or a CR that no LF follows.
+    bool startsLine = part.begin == m_bom;
+    std::uint64_t resume = part.begin; // the next byte to judge, past a whole UTF-8 sequence
+    if (!startsLine) {
+        // Up to three bytes before the part and three in it: the unit before, and a UTF-8
+        // sequence that the part before judges.
+        const std::size_t back = u == 1 ? static_cast<std::size_t>(std::min<std::uint64_t>(3, part.begin)) : u;
+        const std::size_t ahead = static_cast<std::size_t>(std::min<std::uint64_t>(u == 1 ? 3 : u, m_size - part.begin));
+        Byte around[6] = {};
+        if (!readFully(fd, reinterpret_cast<char *>(around), back + ahead, part.begin - back, part.error)) {
+            part.failed = true;
             return;
-        m_started = true;
-        if (m_size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
-            m_bom = 3;
-        m_scanned = m_lineStart = m_bom;
-        m_checkpoints.push_back(m_bom);
-    }
-
-    // Short of the end, stop early enough that every CR and sequence has its next bytes.
-    const std::size_t limit = atEnd ? m_size : (m_size > Lookahead ? m_size - Lookahead : 0);
-    std::size_t p = m_scanned;
-    // Handles the byte at q that the search stopped at; returns where the search goes on.
-    const auto step = [&](std::size_t q) {
-        const Byte c = b[q];
-        if (c == '\n' || c == '\r') {
-            const std::size_t next = afterTerminator(b, q, m_size);
-            endLine(next);
-            return next;
         }
-        if (!m_validUtf8)
-            return q + 1; // found by a mask made while the file still looked like UTF-8
-        if (const std::size_t len = utf8Length(b + q, m_size - q))
-            return q + len;
-        m_validUtf8 = false;
-        return q + 1;
-    };
-    while (p < limit) {
-        if (limit - p >= 64) {
-            // A block at a time: one mask, then only the bytes that matter.
-            const std::size_t base = p;
-            for (std::uint64_t mask = specialMask(b + base, m_validUtf8); mask; mask &= mask - 1) {
-                const std::size_t q = base + static_cast<std::size_t>(std::countr_zero(mask));
-                if (q >= p) // not inside a CR LF or a sequence already taken
-                    p = step(q);
-            }
-            p = std::max(p, base + 64);
-        } else {
-            const std::size_t q = findSpecial(b, p, limit, m_validUtf8);
-            if (q >= limit) {
-                p = limit;
+        const auto unitAt = [&](std::size_t at) -> unsigned {
+            if (u == 1)
+                return around[at];
+            return bigEndian ? (unsigned{around[at]} << 8 | around[at + 1]) : (unsigned{around[at + 1]} << 8 | around[at]);
+        };
+        const unsigned before = unitAt(back - u);
+        const unsigned at = ahead >= u ? unitAt(back) : 0;
+        startsLine = before == '\n' || (before == '\r' && at != '\n');
+        for (std::size_t k = 1; u == 1 && k <= back; ++k)
+            if (const std::size_t n = utf8Length(around + back - k, k + ahead); n > k) {
+                resume = part.begin + (n - k);
                 break;
             }
-            p = step(q);
-        }
     }
-    m_scanned = std::max(p, m_scanned);
 
-    if (atEnd && m_lineStart < m_size)
-        endLine(m_size); // the last line, without a terminator
+    bool sampling = m_encoding == Encoding::PerLine;
+    Hasher hasher;
+    std::uint64_t hashedTo = 0, windowLimit = 0;
+    std::uint64_t lines = 0;
+    std::uint64_t pos = part.begin; // the file offset of b[0]
+
+    const auto hashUpTo = [&](std::uint64_t to) {
+        to = std::min(to, windowLimit);
+        if (!part.entries.empty() && to > hashedTo) {
+            hasher.add(b + (hashedTo - pos), static_cast<std::size_t>(to - hashedTo));
+            hashedTo = to;
+        }
+    };
+    const auto lineStarts = [&](std::uint64_t t) {
+        if (t >= part.end)
+            return; // the next part's
+        const std::uint64_t line = lines++;
+        if (!part.entries.empty() && line - part.entries.back().line < LinesPerEntry
+            && t - part.entries.back().offset < BytesPerEntry)
+            return;
+        if (!part.entries.empty()) {
+            hashUpTo(t);
+            part.entries.back().hash = hasher.done();
+        }
+        part.entries.push_back({line, t, 0});
+        hasher = {};
+        hashedTo = t;
+        windowLimit = t + m_window;
+    };
+
+    while (pos < part.end) {
+        const std::uint64_t pieceEnd = std::min(part.end, pos + chunk);
+        const auto len = static_cast<std::size_t>(pieceEnd - pos);
+        const auto avail = static_cast<std::size_t>(std::min(pieceEnd + Lookahead, m_size) - pos);
+        if (!readFully(fd, storage.data(), avail, pos, part.error)) {
+            part.failed = true;
+            return;
+        }
+        if (pos == part.begin && startsLine)
+            lineStarts(pos);
+
+        // Handles the byte at q that the search stopped at; returns where the search goes on.
+        const auto step = [&](std::size_t q) -> std::size_t {
+            const Byte c = b[q];
+            if (u == 2) {
+                // Only the low byte of a whole unit of 0x000A or 0x000D ends a line.
+                const bool lowByte = ((pos + q) % 2 == 0) != bigEndian;
+                const std::size_t unitStart = bigEndian ? q - 1 : q;
+                if (!lowByte || (c != '\n' && c != '\r') || unitStart + 2 > avail
+                    || b[bigEndian ? q - 1 : q + 1] != 0)
+                    return q + 1;
+                const std::size_t next = unitStart + 2;
+                const bool lfFollows = next + 2 <= avail
+                    && b[next + (bigEndian ? 1 : 0)] == '\n' && b[next + (bigEndian ? 0 : 1)] == 0;
+                if (c == '\n' || !lfFollows)
+                    lineStarts(pos + next);
+                return q + 1;
+            }
+            if (c == '\n') {
+                lineStarts(pos + q + 1);
+                return q + 1;
+            }
+            if (c == '\r') {
+                if (!(q + 1 < avail && b[q + 1] == '\n')) // a CR LF ends at its LF
+                    lineStarts(pos + q + 1);
+                return q + 1;
+            }
+            if (!sampling)
+                return q + 1; // found by a mask made while sampling
+            if (const std::size_t n = utf8Length(b + q, avail - q))
+                return q + n;
+            const std::uint64_t block = (pos + q) / SampleBlock;
+            if (part.sampleBlocks.empty() || part.sampleBlocks.back() != block)
+                part.sampleBlocks.push_back(block);
+            sampling = part.sampleBlocks.size() < SampleBlocks;
+            return q + 1;
+        };
+
+        std::size_t p = static_cast<std::size_t>(std::max(resume, pos) - pos);
+        sampling = sampling && pos - part.begin < SampleScan;
+        const bool high = sampling;
+        while (p < len) {
+            if (len - p >= 64) {
+                // A block at a time: one mask, then only the bytes that matter.
+                const std::size_t base = p;
+                for (std::uint64_t mask = specialMask(b + base, high && sampling); mask; mask &= mask - 1) {
+                    const std::size_t q = base + static_cast<std::size_t>(std::countr_zero(mask));
+                    if (q >= p) // not inside a CR LF or a sequence already taken
+                        p = step(q);
+                }
+                p = std::max(p, base + 64);
+            } else {
+                const std::size_t q = findSpecial(b, p, len, high && sampling);
+                if (q >= len) {
+                    p = len;
+                    break;
+                }
+                p = step(q);
+            }
+        }
+        resume = pos + p;
+        hashUpTo(pieceEnd);
+        pos = pieceEnd;
+    }
+    if (!part.entries.empty())
+        part.entries.back().hash = hasher.done();
+    part.count = lines;
 }
 
-void TipsFile::endLine(std::size_t nextStart)
+std::uint64_t TipsFile::windowEnd(std::size_t entry) const
 {
-    ++m_count;
-    m_lineStart = nextStart;
-    if (m_count % LinesPerCheckpoint == 0)
-        m_checkpoints.push_back(nextStart);
+    const std::uint64_t next = entry + 1 < m_entries.size() ? m_entries[entry + 1].offset : m_size;
+    return std::min(next, m_entries[entry].offset + m_window);
 }
 
-TipsFile::Encoding TipsFile::encoding() const
+bool TipsFile::readAt(std::uint64_t offset, char *into, std::size_t bytes) const
 {
-    return (m_bom || m_validUtf8) ? Encoding::Utf8 : Encoding::Windows1252;
+    int error = 0;
+    return readFully(m_fd, into, bytes, offset, error);
 }
 
-std::size_t TipsFile::lineStart(std::size_t index) const
-{
-    const auto *b = reinterpret_cast<const Byte *>(m_data);
-    std::size_t p = m_checkpoints[index / LinesPerCheckpoint];
-    for (std::size_t skip = index % LinesPerCheckpoint; skip > 0; --skip)
-        p = afterTerminator(b, findSpecial(b, p, m_size, false), m_size);
-    return p;
-}
-
-std::string_view TipsFile::line(std::size_t index) const
+std::optional<std::u16string> TipsFile::text(std::uint64_t index) const
 {
     if (index >= m_count)
-        return {};
-    const std::size_t start = lineStart(index);
-    const std::size_t end = findSpecial(reinterpret_cast<const Byte *>(m_data), start, m_size, false);
-    return {m_data + start, end - start};
-}
+        return std::u16string();
+    if (!m_path.empty()) {
+        // The file is read through the descriptor opened for the index; one that was
+        // removed or replaced since is no longer the tips file.
+        struct stat st;
+        if (::stat(m_path.c_str(), &st) != 0 || st.st_dev != m_device || st.st_ino != m_inode)
+            return std::nullopt;
+    }
+    const auto entry = static_cast<std::size_t>(
+        std::upper_bound(m_entries.begin(), m_entries.end(), index,
+                         [](std::uint64_t i, const Entry &e) { return i < e.line; })
+        - m_entries.begin() - 1);
+    const Entry &e = m_entries[entry];
+    const std::uint64_t end = windowEnd(entry);
+    std::string window(static_cast<std::size_t>(end - e.offset), '\0');
+    if (!readAt(e.offset, window.data(), window.size()) || hashOf(window.data(), window.size()) != e.hash)
+        return std::nullopt;
 
-std::u16string TipsFile::text(std::size_t index, std::size_t maxUnits) const
-{
-    if (index >= m_count)
-        return {};
-    const auto *b = reinterpret_cast<const Byte *>(m_data);
-    const bool utf8 = encoding() == Encoding::Utf8;
+    // Lines and their ends, in whole units of the file's encoding.
+    const auto *b = reinterpret_cast<const Byte *>(window.data());
+    const std::size_t u = m_unit;
+    const bool bigEndian = m_encoding == Encoding::Utf16BE;
+    const auto unitAt = [&](std::size_t at) -> unsigned {
+        if (u == 1)
+            return b[at];
+        return bigEndian ? (unsigned{b[at]} << 8 | b[at + 1]) : (unsigned{b[at + 1]} << 8 | b[at]);
+    };
+    const auto terminator = [&](std::size_t from) { // the first CR or LF unit at or after `from`
+        std::size_t at = from;
+        if (u == 1)
+            return findSpecial(b, at, window.size(), false);
+        for (; at + 2 <= window.size(); at += 2)
+            if (const unsigned c = unitAt(at); c == '\n' || c == '\r')
+                return at;
+        return window.size();
+    };
+    std::size_t start = 0;
+    for (std::uint64_t skip = index - e.line; skip > 0; --skip) {
+        const std::size_t t = terminator(start);
+        if (t + u > window.size())
+            return std::nullopt; // the index does not fit these bytes
+        start = t + u;
+        if (unitAt(t) == '\r' && start + u <= window.size() && unitAt(start) == '\n')
+            start += u;
+    }
+    const std::size_t stop = terminator(start);
+    const bool ended = stop + u <= window.size() || end == m_size;
+    const std::size_t most = 4 * (m_maxUnits + 2);
+    const std::string_view bytes(window.data() + start, std::min(stop - start, most));
+    const bool whole = ended && stop - start <= most;
 
-    // Decodes up to the terminator or the bound, whichever comes first, so that a line of
-    // many megabytes costs no more than its shown start.
     std::u16string out;
-    std::size_t p = lineStart(index);
-    while (p < m_size && b[p] != '\n' && b[p] != '\r') {
-        char32_t cp;
-        if (!utf8) {
-            cp = b[p] >= 0x80 && b[p] <= 0x9F ? Cp1252High[b[p] - 0x80] : b[p];
-            ++p;
-        } else if (const std::size_t len = utf8Length(b + p, m_size - p)) {
-            cp = utf8Decode(b + p, len);
-            p += len;
-        } else {
-            cp = 0xFFFD; // only a file that declares UTF-8 by its BOM gets here
-            ++p;
-        }
-        cp = shown(cp);
-        const std::size_t units = cp >= 0x10000 ? 2 : 1;
-        if (out.size() + units > maxUnits) {
-            out += u'\u2026';
-            break;
-        }
-        if (units == 2) {
-            out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
+    const std::size_t room = m_maxUnits + 1;
+    switch (m_encoding) {
+    case Encoding::Utf8Bom:
+        convert(openConverter("UTF-8", false).get(), bytes, whole, room, out);
+        break;
+    case Encoding::Utf16LE:
+        convert(openConverter("UTF-16LE", false).get(), bytes, whole, room, out);
+        break;
+    case Encoding::Utf16BE:
+        convert(openConverter("UTF-16BE", false).get(), bytes, whole, room, out);
+        break;
+    case Encoding::PerLine:
+        // A line that is valid UTF-8 is UTF-8; any other is in the file's code page.
+        if (!convert(openConverter("UTF-8", true).get(), bytes, whole, room, out))
+            convert(openConverter(m_codePage.c_str(), false).get(), bytes, whole, room, out);
+        break;
+    }
+    for (char16_t &c : out)
+        c = shown(c);
+    if (out.size() > m_maxUnits || !whole) {
+        std::size_t keep = std::min(out.size(), m_maxUnits);
+        if (keep > 0 && keep < out.size() && out[keep - 1] >= 0xD800 && out[keep - 1] <= 0xDBFF)
+            --keep; // no half of a pair
+        out.resize(keep);
+        out += u'\u2026';
     }
     return out;
+}
+
+std::optional<std::string> programFolder(const char *exeLink)
+{
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t got = ::readlink(exeLink, target.data(), target.size());
+        if (got < 0)
+            return std::nullopt;
+        if (static_cast<std::size_t>(got) < target.size()) {
+            target.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        target.resize(target.size() * 2);
+    }
+    const std::size_t slash = target.rfind('/');
+    if (slash == std::string::npos)
+        return std::nullopt;
+    return slash == 0 ? std::string("/") : target.substr(0, slash);
 }

@@ -1,18 +1,25 @@
 #pragma once
 
-// The tips file: its bytes held once, where every 64th line starts, and the decoding of one
-// tip at a time. Plain C++ without Qt, so that the fuzzer can build it on its own.
+// The tips file: an index of where its lines start, made from the bytes the file held when it
+// was opened; each tip is read from the file again when it is shown and decoded through ICU.
+// Plain C++ without Qt, so that the fuzzer can build it on its own.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/types.h>
 
 class TipsFile
 {
 public:
     enum class Status { Read, NotFound, Unreadable };
-    enum class Encoding { Utf8, Windows1252 };
+    // A byte order mark decides; without one each line is UTF-8 when it is valid UTF-8 and
+    // otherwise in the code page detected once for the file.
+    enum class Encoding { PerLine, Utf8Bom, Utf16LE, Utf16BE };
 
     struct Outcome
     {
@@ -20,57 +27,79 @@ public:
         std::string reason; // why an existing file could not be read: one English sentence
     };
 
-    // Bytes asked of each read(); the scan follows the reads, so the bytes are still in cache.
+    // Bytes asked of each read.
     static constexpr std::size_t ReadChunk = std::size_t{1} << 20;
-    // One index entry per this many lines keeps the index far smaller than the file.
-    static constexpr std::size_t LinesPerCheckpoint = 64;
+    // An index entry every this many lines, and at the first line that starts this many bytes
+    // after the last entry: finding a tip never reads more than that before it.
+    static constexpr std::uint64_t LinesPerEntry = 256;
+    static constexpr std::size_t BytesPerEntry = std::size_t{1} << 16;
+    // The units a tip shows before it is cut, unless the reader is told otherwise.
+    static constexpr std::size_t DefaultMaxUnits = 50000;
 
-    TipsFile();
+    // Tips are shown in at most `maxUnits` UTF-16 units; a longer one is cut and ends in "…".
+    explicit TipsFile(std::size_t maxUnits = DefaultMaxUnits);
     ~TipsFile();
     TipsFile(const TipsFile &) = delete;
     TipsFile &operator=(const TipsFile &) = delete;
 
-    // Reads the regular file at `path` in place of what was held; refuses anything else
-    // (folder, FIFO, device) without opening it in a way that could block.
+    // Indexes the regular file at `path` in place of what was held, up to the size it has
+    // when opened; refuses anything else (folder, FIFO, device) without blocking on it.
     Outcome read(const std::string &path);
 
-    // Takes `bytes` as the file's content, scanned in reads of `chunk` bytes.
-    void assign(std::string_view bytes, std::size_t chunk = ReadChunk);
+    // Takes `bytes` as the file's content, read in pieces of `chunk` bytes by `parts` threads
+    // at once (0: as read() would), so that tests can place the seams anywhere.
+    Outcome assign(std::string_view bytes, std::size_t chunk = ReadChunk, unsigned parts = 0);
 
     // The number of tips: lines, where a terminator at the very end starts no further line.
-    std::size_t count() const { return m_count; }
+    std::uint64_t count() const { return m_count; }
 
-    // UTF-8 (with or without BOM) unless the file is not valid UTF-8 and has no BOM.
-    Encoding encoding() const;
+    Encoding encoding() const { return m_encoding; }
 
-    // Tip `index` (0-based, below count()) as the file's bytes, without its terminator.
-    std::string_view line(std::size_t index) const;
+    // ICU's name of the code page of lines that are not UTF-8 (when encoding() is PerLine).
+    const std::string &codePage() const { return m_codePage; }
 
-    // Tip `index` decoded for display in at most `maxUnits` UTF-16 units; a longer tip is cut
-    // and ends in "…" (one unit more). Control characters come out as visible symbols.
-    std::u16string text(std::size_t index, std::size_t maxUnits) const;
+    // Tip `index` (0-based, below count()) as shown, read from the file now: control
+    // characters come out as visible symbols. Nothing when the file no longer holds what was
+    // indexed (changed, replaced or removed), so no wrong or torn tip is ever shown.
+    std::optional<std::u16string> text(std::uint64_t index) const;
 
-    // The bytes held (the whole file, BOM included).
-    std::size_t size() const { return m_size; }
+    // The bytes indexed (the size at open, BOM included).
+    std::uint64_t size() const { return m_size; }
+
+    // Memory the index holds, in bytes.
+    std::size_t indexBytes() const { return m_entries.capacity() * sizeof(Entry); }
+
+    struct Entry
+    {
+        std::uint64_t line;   // the first line of the entry
+        std::uint64_t offset; // where it starts in the file
+        std::uint64_t hash;   // of the bytes a tip of this entry is read from
+    };
 
 private:
+    struct Part;
     void clear();
-    void reserve(std::size_t capacity);
-    bool readInParallel(int fd, std::size_t size);
-    void scan(bool atEnd);
-    void endLine(std::size_t nextStart);
-    std::size_t lineStart(std::size_t index) const;
+    Outcome index(int fd, std::uint64_t size, std::size_t chunk, unsigned parts);
+    void scanPart(int fd, Part &part, std::size_t chunk) const;
+    std::uint64_t windowEnd(std::size_t entry) const;
+    bool readAt(std::uint64_t offset, char *into, std::size_t bytes) const;
+    std::u16string decode(std::string_view bytes, bool whole) const;
 
-    char *m_data = nullptr;
-    std::size_t m_size = 0;
-    std::size_t m_capacity = 0;
-    bool m_mapped = false; // large buffers come from mmap, small ones from the heap
-
-    bool m_started = false; // the BOM test has been made
+    std::size_t m_maxUnits;
+    std::size_t m_window; // bytes hashed from each entry's start
+    int m_fd = -1;
+    std::string m_path; // looked up again before each tip: a removed file is not read
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    std::uint64_t m_size = 0;
+    std::uint64_t m_count = 0;
     std::size_t m_bom = 0;
-    bool m_validUtf8 = true;
-    std::size_t m_scanned = 0;   // where the scan goes on
-    std::size_t m_lineStart = 0; // start of the line not yet ended
-    std::size_t m_count = 0;
-    std::vector<std::size_t> m_checkpoints; // start of line k * LinesPerCheckpoint
+    std::size_t m_unit = 1; // bytes per code unit: 2 for UTF-16
+    Encoding m_encoding = Encoding::PerLine;
+    std::string m_codePage;
+    std::vector<Entry> m_entries;
 };
+
+// The folder of the running program, from the bytes of `exeLink`'s target (not a decoded
+// name), or nothing when it cannot be found.
+std::optional<std::string> programFolder(const char *exeLink = "/proc/self/exe");

@@ -2,7 +2,7 @@
 # configures and builds into build/ (incremental on later runs).
 
 # The packages that building and running need; test.sh adds its own.
-ORVANE_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev
+ORVANE_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev libicu-dev
                  fonts-liberation2 xdg-utils)
 
 orvane_install_missing() {

@@ -1,14 +1,23 @@
-// libFuzzer target for the tips file reader. The first byte picks the size of the reads the
-// bytes arrive in; the rest is the file. Every result is checked against a plain, byte-by-byte
-// reading of the same bytes, and every displayed text against what the tip area may show.
+// libFuzzer target for the tips file reader. The first byte picks the size of the reads and
+// how many parts are indexed at once, the second how many units a tip shows and which byte
+// changes afterwards; the rest is the file. The line count is checked against a plain,
+// unit-by-unit reading of the same bytes, every tip against what the tip area may show (and
+// valid UTF-8 and UTF-16 lines against their plain decoding), the file read from disk against
+// the same bytes given at once, and after one byte of the file has changed, every tip is
+// either what it was or refused.
 
 #include "tipsfile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,65 +29,115 @@ void check(bool ok)
 
 struct Reference
 {
-    std::vector<std::string_view> lines;
-    bool utf8 = true;
+    std::vector<std::string_view> lines; // the bytes of each line, without its terminator
+    std::size_t unit = 1;
+    bool bigEndian = false;
+    bool bom8 = false;
 };
-
-// UTF-8 validity by decoding each code point and judging its value.
-bool validUtf8(const unsigned char *b, std::size_t n)
-{
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned c = b[i];
-        std::size_t len;
-        char32_t cp, min;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; min = 0x80; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; min = 0x800; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; min = 0x10000; }
-        else return false;
-        if (i + len > n)
-            return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((b[i + k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (b[i + k] & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
-}
 
 Reference readPlainly(std::string_view bytes)
 {
     Reference ref;
     const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
-    const bool bom = n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
-    std::size_t i = bom ? 3 : 0, start = i;
-    while (i < n) {
-        if (b[i] == '\n' || b[i] == '\r') {
+    std::size_t i = 0;
+    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        ref.bom8 = true;
+        i = 3;
+    } else if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+        ref.unit = 2;
+        ref.bigEndian = b[0] == 0xFE;
+        i = 2;
+    }
+    const std::size_t u = ref.unit;
+    const auto unitAt = [&](std::size_t at) -> unsigned {
+        if (u == 1)
+            return b[at];
+        return ref.bigEndian ? (unsigned{b[at]} << 8 | b[at + 1]) : (unsigned{b[at + 1]} << 8 | b[at]);
+    };
+    std::size_t start = i;
+    while (i + u <= n) {
+        const unsigned c = unitAt(i);
+        if (c == '\n' || c == '\r') {
             ref.lines.push_back(bytes.substr(start, i - start));
-            i += (b[i] == '\r' && i + 1 < n && b[i + 1] == '\n') ? 2 : 1;
+            i += (c == '\r' && i + 2 * u <= n && unitAt(i + u) == '\n') ? 2 * u : u;
             start = i;
         } else {
-            ++i;
+            i += u;
         }
     }
     if (start < n)
         ref.lines.push_back(bytes.substr(start));
-    ref.utf8 = bom || validUtf8(b, n);
     return ref;
 }
 
-void checkShown(const std::u16string &text, std::size_t maxUnits, std::size_t lineBytes, bool utf8)
+// The line decoded plainly when it is valid UTF-8 (or UTF-16 without lone halves), control
+// characters shown as the reader shows them; nothing when it is not.
+std::optional<std::u16string> decodePlainly(std::string_view line, const Reference &ref)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(line.data());
+    const std::size_t n = line.size();
+    std::u16string out;
+    const auto put = [&](char32_t cp) {
+        if (cp < 0x20 && cp != U'\t')
+            cp += 0x2400;
+        else if (cp == 0x7F)
+            cp = 0x2421;
+        else if (cp >= 0x80 && cp <= 0x9F)
+            cp = 0xFFFD;
+        if (cp >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    };
+    if (ref.unit == 2) {
+        if (n % 2)
+            return std::nullopt;
+        for (std::size_t i = 0; i < n; i += 2) {
+            const char16_t c = static_cast<char16_t>(ref.bigEndian ? (b[i] << 8 | b[i + 1]) : (b[i + 1] << 8 | b[i]));
+            if (c >= 0xD800 && c <= 0xDFFF) {
+                if (c > 0xDBFF || i + 3 >= n)
+                    return std::nullopt;
+                const char16_t d = static_cast<char16_t>(ref.bigEndian ? (b[i + 2] << 8 | b[i + 3]) : (b[i + 3] << 8 | b[i + 2]));
+                if (d < 0xDC00 || d > 0xDFFF)
+                    return std::nullopt;
+                put(0x10000 + ((char32_t(c) - 0xD800) << 10) + (d - 0xDC00));
+                i += 2;
+            } else {
+                put(c);
+            }
+        }
+        return out;
+    }
+    for (std::size_t i = 0; i < n;) {
+        const unsigned c = b[i];
+        std::size_t len;
+        char32_t cp, min;
+        if (c < 0x80) { put(c); ++i; continue; }
+        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; min = 0x80; }
+        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; min = 0x800; }
+        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; min = 0x10000; }
+        else return std::nullopt;
+        if (i + len > n)
+            return std::nullopt;
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((b[i + k] & 0xC0) != 0x80)
+                return std::nullopt;
+            cp = (cp << 6) | (b[i + k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return std::nullopt;
+        put(cp);
+        i += len;
+    }
+    return out;
+}
+
+void checkShown(const std::u16string &text, std::size_t maxUnits)
 {
     check(text.size() <= maxUnits + 1);
-    const bool cut = !text.empty() && text.size() == maxUnits + 1;
-    if (cut)
-        check(text.back() == u'\u2026');
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t u = text[i];
         check(u >= 0x20 || u == u'\t');
@@ -90,33 +149,87 @@ void checkShown(const std::u16string &text, std::size_t maxUnits, std::size_t li
             check(u < 0xDC00 || u > 0xDFFF);
         }
     }
-    if (!utf8 && !cut)
-        check(text.size() == lineBytes); // one character a byte
+}
+
+// What the reader shows for a line decoded in full: cut to `maxUnits` with "…".
+std::u16string cut(std::u16string text, std::size_t maxUnits)
+{
+    if (text.size() <= maxUnits)
+        return text;
+    std::size_t keep = maxUnits;
+    if (keep > 0 && text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF)
+        --keep;
+    text.resize(keep);
+    return text + u'\u2026';
+}
+
+// A scratch file that is removed at once, so that nothing is left in /tmp however the fuzzer
+// ends; the reader opens it by its name under /proc.
+struct Scratch
+{
+    int fd = -1;
+    std::string path;
+};
+
+const Scratch &scratch()
+{
+    static const Scratch file = [] {
+        char name[] = "/tmp/fuzz_tipsfile-XXXXXX";
+        Scratch s;
+        s.fd = ::mkstemp(name);
+        check(s.fd >= 0);
+        ::unlink(name);
+        s.path = "/proc/self/fd/" + std::to_string(s.fd);
+        return s;
+    }();
+    return file;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size == 0)
+    if (size < 2)
         return 0;
     const std::size_t chunk = data[0] < 240 ? static_cast<std::size_t>(data[0] % 19) + 1 : TipsFile::ReadChunk;
-    const std::string_view bytes(reinterpret_cast<const char *>(data + 1), size - 1);
-
-    TipsFile file;
-    file.assign(bytes, chunk);
+    const unsigned parts = data[0] % 4 + 1;
+    const std::size_t maxUnits = data[1] % 8 == 0 ? TipsFile::DefaultMaxUnits : data[1] % 8 + 1u;
+    const std::string_view bytes(reinterpret_cast<const char *>(data + 2), size - 2);
     const Reference ref = readPlainly(bytes);
 
-    check(file.size() == bytes.size());
-    check(file.count() == ref.lines.size());
-    check((file.encoding() == TipsFile::Encoding::Utf8) == ref.utf8);
+    TipsFile given(maxUnits);
+    check(given.assign(bytes, chunk, parts).status == TipsFile::Status::Read);
+    check(given.size() == bytes.size());
+    check(given.count() == ref.lines.size());
+    std::vector<std::u16string> shown;
     for (std::size_t i = 0; i < ref.lines.size(); ++i) {
-        check(file.line(i) == ref.lines[i]);
-        checkShown(file.text(i, static_cast<std::size_t>(-2)), static_cast<std::size_t>(-2),
-                   ref.lines[i].size(), ref.utf8);
-        const auto small = static_cast<std::size_t>(data[0] % 7);
-        checkShown(file.text(i, small), small, ref.lines[i].size(), ref.utf8);
+        const std::optional<std::u16string> text = given.text(i);
+        check(text.has_value());
+        checkShown(*text, maxUnits);
+        // Valid lines read as what they are; the others in the detected code page.
+        if (const std::optional<std::u16string> expected = decodePlainly(ref.lines[i], ref))
+            check(*text == cut(*expected, maxUnits));
+        shown.push_back(*text);
     }
-    check(file.line(ref.lines.size()).empty());
+    check(given.text(ref.lines.size()) == std::u16string());
+
+    // The same bytes from a file on disk, then one of its bytes changed under the reader.
+    const int fd = scratch().fd;
+    check(::ftruncate(fd, 0) == 0);
+    check(::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()));
+    TipsFile fromDisk(maxUnits);
+    check(fromDisk.read(scratch().path).status == TipsFile::Status::Read);
+    check(fromDisk.count() == given.count());
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        check(fromDisk.text(i) == shown[i]);
+    if (!bytes.empty()) {
+        const std::size_t at = data[1] * 7919u % bytes.size();
+        const char changed = static_cast<char>(bytes[at] ^ 0x5A);
+        check(::pwrite(fd, &changed, 1, static_cast<off_t>(at)) == 1);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const std::optional<std::u16string> text = fromDisk.text(i);
+            check(!text || *text == shown[i]);
+        }
+    }
     return 0;
 }

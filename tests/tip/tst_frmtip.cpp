@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QTextLayout>
+
+#include <cmath>
 #include <memory>
 #include <sys/stat.h>
 
@@ -40,6 +43,13 @@ private slots:
     void tipIsPlainText();
     void longTipScrollsFromTheKeyboard();
     void overlongLineShowsItsStart();
+    void piecesWrapAsOneText_data();
+    void piecesWrapAsOneText();
+    void slowGlyphsScrollToTheEnd_data();
+    void slowGlyphsScrollToTheEnd();
+    void fileGoneAfterStart_data();
+    void fileGoneAfterStart();
+    void tipsComeFromTheProgramsFolder();
     void pictureIsTheBulbOnWhite();
 };
 
@@ -420,6 +430,131 @@ void tst_frmTip::overlongLineShowsItsStart()
     QVERIFY(shown.startsWith(QStringLiteral("xxxx")));
     auto *label = child<TipTextLabel>(*w, "lblTipText");
     QVERIFY(label->heightForWidth(label->width()) > 100 * label->fontMetrics().height());
+}
+
+void tst_frmTip::piecesWrapAsOneText_data()
+{
+    QTest::addColumn<QString>("text");
+    QString words, cjk, mixed;
+    for (int i = 0; i < 900; ++i) {
+        words += QStringLiteral("word%1 ").arg(i * 7919 % 1000);
+        cjk += QChar(0x4E00 + i * 37 % 2000);
+        mixed += i % 5 ? QStringLiteral("ab ") : QStringLiteral("\u2400\u2401\u65E5 ");
+    }
+    QTest::newRow("Latin words") << words;
+    QTest::newRow("one long word") << QString(3000, QLatin1Char('x'));
+    QTest::newRow("CJK") << cjk;
+    QTest::newRow("words, CJK and control pictures") << mixed;
+    QTest::newRow("line breaks") << QStringLiteral("first\nsecond line of it\n\nafter an empty line\n").repeated(60);
+}
+
+void tst_frmTip::piecesWrapAsOneText()
+{
+    // Laid out piece by piece, the text breaks into the lines that one layout of it gives.
+    QFETCH(QString, text);
+    TipTextLabel label;
+    label.resize(217, 100);
+    label.setCaption(text);
+    QTRY_VERIFY(label.isLaidOut() || (label.grab(), false));
+
+    QString laidOut = text;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout whole(laidOut, label.font());
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    whole.setTextOption(option);
+    qreal height = 0;
+    whole.beginLayout();
+    for (QTextLine line = whole.createLine(); line.isValid(); line = whole.createLine()) {
+        line.setLineWidth(label.width());
+        height += line.height();
+    }
+    whole.endLayout();
+    QCOMPARE(label.heightForWidth(label.width()), static_cast<int>(std::ceil(height)));
+}
+
+void tst_frmTip::slowGlyphsScrollToTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QByteArray cjk;
+    for (int i = 0; i < 60000; ++i)
+        cjk += QString(QChar(0x4E00 + i % 5000)).toUtf8();
+    QTest::newRow("CJK") << cjk;
+    QTest::newRow("NUL bytes") << QByteArray(200000, '\0');
+    QByteArray controls;
+    for (int i = 0; i < 200000; ++i)
+        controls += static_cast<char>(1 + i % 8);
+    QTest::newRow("control bytes") << controls;
+}
+
+void tst_frmTip::slowGlyphsScrollToTheEnd()
+{
+    // Cut at the bound and laid out as it is needed, the tip still scrolls to its last line.
+    QFETCH(QByteArray, line);
+    Fixture f;
+    f.write(line + "\r\n");
+    auto w = f.open();
+    auto *label = child<TipTextLabel>(*w, "lblTipText");
+    QCOMPARE(shownTip(*w).size(), static_cast<qsizetype>(frmTip::LongTipBound) + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(label->isLaidOut(), 20000);
+    QScrollBar *bar = child<QScrollArea>(*w, "tipScroller")->verticalScrollBar();
+    QTRY_COMPARE(label->height(), label->heightForWidth(label->width()));
+    QCOMPARE(bar->maximum(), label->height() - bar->pageStep());
+
+    auto *picture = child<PictureBox>(*w, "Picture1");
+    picture->setFocus();
+    QTest::keyClick(picture, Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    // The last line, with the "…" that ends a cut tip, has ink at the bottom of the view.
+    const QImage image = child<QScrollArea>(*w, "tipScroller")->viewport()->grab().toImage();
+    bool ink = false;
+    for (int y = image.height() - label->fontMetrics().height(); y < image.height() && !ink; ++y)
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 160;
+    QVERIFY(ink);
+}
+
+void tst_frmTip::fileGoneAfterStart_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("removed") << "remove";
+    QTest::newRow("rewritten") << "rewrite";
+}
+
+void tst_frmTip::fileGoneAfterStart()
+{
+    // A tip is read when it is shown: a file that is gone or changed by then says so.
+    QFETCH(QString, change);
+    Fixture f;
+    f.write("first\r\nsecond\r\n");
+    f.script = {0, 1, 0};
+    auto w = f.open();
+    QCOMPARE(shownTip(*w), QStringLiteral("first"));
+    QFile file(f.dir.filePath("TIPOFDAY.TXT"));
+    if (change == "remove") {
+        QVERIFY(file.remove());
+    } else {
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write("FIRST\r\nSECOND\r\n");
+        file.close();
+    }
+    QTest::mouseClick(child<QPushButton>(*w, "cmdNextTip"), Qt::LeftButton);
+    QCOMPARE(w->state(), State::Unreadable);
+    QVERIFY2(shownTip(*w).startsWith(QStringLiteral("The tips file could not be read:")), qPrintable(shownTip(*w)));
+    QVERIFY(shownTip(*w).contains(QDir::toNativeSeparators(file.fileName())));
+}
+
+void tst_frmTip::tipsComeFromTheProgramsFolder()
+{
+    // Not from the current folder, whatever it holds: this test program's folder has none.
+    Fixture f;
+    f.write("a tip of the current folder\r\n");
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(f.dir.path()));
+    frmTip w(f.picks());
+    QDir::setCurrent(before);
+    QCOMPARE(w.state(), State::FileMissing);
+    QCOMPARE(shownTip(w), frmTip::notFoundMessage());
 }
 
 void tst_frmTip::pictureIsTheBulbOnWhite()

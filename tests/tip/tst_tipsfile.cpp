@@ -1,11 +1,15 @@
 #include "tipsfile.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using Encoding = TipsFile::Encoding;
@@ -20,13 +24,21 @@ class tst_TipsFile : public QObject
 private slots:
     void reader_data();
     void reader();
+    void corpus_data();
+    void corpus();
     void manyLinesAcrossIndexEntries();
     void longTipIsCut_data();
     void longTipIsCut();
     void readsFiles_data();
     void readsFiles();
     void largeFileReadsLikeItsBytes();
+    void indexIsSmallBesideTheFile_data();
+    void indexIsSmallBesideTheFile();
+    void fileChangedAfterTheIndex_data();
+    void fileChangedAfterTheIndex();
     void fileWithoutReadPermission();
+    void programFolder_data();
+    void programFolder();
 };
 
 namespace {
@@ -34,9 +46,28 @@ namespace {
 QStringList texts(const TipsFile &tips)
 {
     QStringList out;
-    for (std::size_t i = 0; i < tips.count(); ++i)
-        out << QString::fromStdU16String(tips.text(i, 1000));
+    for (std::uint64_t i = 0; i < tips.count(); ++i)
+        out << QString::fromStdU16String(tips.text(i).value_or(u"(could not be read)"));
     return out;
+}
+
+QByteArray utf16(const char16_t *s, bool bigEndian)
+{
+    QByteArray out(bigEndian ? "\xFE\xFF" : "\xFF\xFE");
+    for (; *s; ++s) {
+        const char hi = static_cast<char>(*s >> 8), lo = static_cast<char>(*s & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    }
+    return out;
+}
+
+// Removes a tree by the bytes of its names, which QTemporaryDir cannot do for a name that
+// is not valid text.
+void removeTree(const QByteArray &top)
+{
+    ::nftw(top.constData(), [](const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); },
+           16, FTW_DEPTH | FTW_PHYS);
 }
 
 std::string_view view(const QByteArray &bytes)
@@ -53,57 +84,86 @@ void tst_TipsFile::reader_data()
     QTest::addColumn<Encoding>("encoding");
 
     const auto u = [](const char16_t *s) { return QString::fromUtf16(s); };
-    const Encoding utf8 = Encoding::Utf8;
-    const Encoding cp1252 = Encoding::Windows1252;
+    const Encoding perLine = Encoding::PerLine;
+    const Encoding bom8 = Encoding::Utf8Bom;
+    const Encoding le = Encoding::Utf16LE;
+    const Encoding be = Encoding::Utf16BE;
 
-    QTest::newRow("empty file") << QByteArray() << QStringList() << utf8;
-    QTest::newRow("one line without terminator") << QByteArray("abc") << QStringList{"abc"} << utf8;
-    QTest::newRow("one line with CR LF") << QByteArray("abc\r\n") << QStringList{"abc"} << utf8;
-    QTest::newRow("final CR LF starts no tip") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"} << utf8;
-    QTest::newRow("no final terminator") << QByteArray("a\r\nb") << QStringList{"a", "b"} << utf8;
+    QTest::newRow("empty file") << QByteArray() << QStringList() << perLine;
+    QTest::newRow("one line without terminator") << QByteArray("abc") << QStringList{"abc"} << perLine;
+    QTest::newRow("one line with CR LF") << QByteArray("abc\r\n") << QStringList{"abc"} << perLine;
+    QTest::newRow("final CR LF starts no tip") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"} << perLine;
+    QTest::newRow("no final terminator") << QByteArray("a\r\nb") << QStringList{"a", "b"} << perLine;
     QTest::newRow("empty lines are tips") << QByteArray("\r\n\r\na\r\n\r\n")
-                                          << QStringList{"", "", "a", ""} << utf8;
-    QTest::newRow("only a terminator") << QByteArray("\r\n") << QStringList{""} << utf8;
-    QTest::newRow("LF only") << QByteArray("a\nb\n") << QStringList{"a", "b"} << utf8;
-    QTest::newRow("CR only") << QByteArray("a\rb\r") << QStringList{"a", "b"} << utf8;
-    QTest::newRow("lone CR at the end") << QByteArray("a\r") << QStringList{"a"} << utf8;
+                                          << QStringList{"", "", "a", ""} << perLine;
+    QTest::newRow("only a terminator") << QByteArray("\r\n") << QStringList{""} << perLine;
+    QTest::newRow("LF only") << QByteArray("a\nb\n") << QStringList{"a", "b"} << perLine;
+    QTest::newRow("CR only") << QByteArray("a\rb\r") << QStringList{"a", "b"} << perLine;
+    QTest::newRow("lone CR at the end") << QByteArray("a\r") << QStringList{"a"} << perLine;
     QTest::newRow("mixed terminators") << QByteArray("a\r\nb\nc\rd")
-                                       << QStringList{"a", "b", "c", "d"} << utf8;
-    QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"} << utf8;
+                                       << QStringList{"a", "b", "c", "d"} << perLine;
+    QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"} << perLine;
     QTest::newRow("LF CR is two terminators") << QByteArray("a\n\rb")
-                                              << QStringList{"a", "", "b"} << utf8;
+                                              << QStringList{"a", "", "b"} << perLine;
     QTest::newRow("BOM is not part of the tip") << QByteArray("\xEF\xBB\xBFTip\r\n")
-                                                << QStringList{"Tip"} << utf8;
-    QTest::newRow("BOM only") << QByteArray("\xEF\xBB\xBF") << QStringList() << utf8;
-    QTest::newRow("BOM and a terminator") << QByteArray("\xEF\xBB\xBF\r\n") << QStringList{""} << utf8;
+                                                << QStringList{"Tip"} << bom8;
+    QTest::newRow("BOM only") << QByteArray("\xEF\xBB\xBF") << QStringList() << bom8;
+    QTest::newRow("BOM and a terminator") << QByteArray("\xEF\xBB\xBF\r\n") << QStringList{""} << bom8;
     QTest::newRow("UTF-8 without BOM")
         << QByteArray("\xD0\x9A\xD0\xB8\xD1\x80\r\n\xC3\xA7\xE2\x82\xAC")
-        << QStringList{u(u"Кир"), u(u"ç€")} << utf8;
+        << QStringList{u(u"Кир"), u(u"ç€")} << perLine;
     QTest::newRow("UTF-8 outside the BMP") << QByteArray("\xF0\x9F\x92\xA1 idea")
-                                           << QStringList{u(u"💡 idea")} << utf8;
-    QTest::newRow("invalid UTF-8 is Windows-1252")
-        << QByteArray("caf\xE9 \x80 \x93q\x94\r\nok") << QStringList{u(u"café € “q”"), "ok"}
-        << cp1252;
-    QTest::newRow("one bad byte decides the whole file")
-        << QByteArray("\xC3\xA9\n\xE9") << QStringList{u(u"Ã©"), u(u"é")} << cp1252;
-    QTest::newRow("unassigned Windows-1252 byte") << QByteArray("a\x81z")
-                                                  << QStringList{u(u"a\uFFFDz")} << cp1252;
-    QTest::newRow("overlong form is not UTF-8") << QByteArray("\xC0\xAF")
-                                                << QStringList{u(u"À¯")} << cp1252;
-    QTest::newRow("surrogate is not UTF-8") << QByteArray("\xED\xA0\x80")
-                                            << QStringList{u(u"í\u00A0€")} << cp1252;
-    QTest::newRow("sequence cut by the end of file") << QByteArray("ab\xE2\x82")
-                                                     << QStringList{u(u"abâ‚")} << cp1252;
-    QTest::newRow("sequence cut by a terminator") << QByteArray("\xE2\x82\nx")
-                                                  << QStringList{u(u"â‚"), "x"} << cp1252;
-    QTest::newRow("BOM keeps a bad file UTF-8") << QByteArray("\xEF\xBB\xBF" "a\xFF" "b")
-                                                << QStringList{u(u"a\uFFFDb")} << utf8;
+                                           << QStringList{u(u"💡 idea")} << perLine;
+    // Each line is what it is: one bad byte no longer turns the good lines around it. The
+    // lines that are not UTF-8 share the code page detected for the file.
+    const QByteArray french("Le caf\xE9 est tr\xE8s bon, la cr\xE8me br\xFBl\xE9" "e aussi.");
+    const QString frenchShown = u(u"Le café est très bon, la crème brûlée aussi.");
+    QTest::newRow("one invalid byte leaves the valid lines UTF-8")
+        << QByteArray("Good \xC3\xA9 line\r\nBad \xE9 byte\r\nGood \xE2\x82\xAC again")
+        << QStringList{u(u"Good é line"), u(u"Bad é byte"), u(u"Good € again")} << perLine;
+    QTest::newRow("Windows-1252 throughout")
+        << QByteArray("\x93Quoted\x94 \x80 5, na\xEFve r\xE9sum\xE9\r\n") + french
+        << QStringList{u(u"“Quoted” € 5, naïve résumé"), frenchShown} << perLine;
+    QTest::newRow("overlong form is not UTF-8") << QByteArray("\xC0\xAF\n") + french
+                                                << QStringList{u(u"À¯"), frenchShown} << perLine;
+    QTest::newRow("sequence cut by a terminator") << QByteArray("\xE2\x82\n") + french
+                                                  << QStringList{u(u"â‚"), frenchShown} << perLine;
+    QTest::newRow("sequence cut by the end of file") << french + "\nab\xE2\x82"
+                                                     << QStringList{frenchShown, u(u"abâ‚")} << perLine;
+    QTest::newRow("Windows-1251 beside UTF-8")
+        << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0! \xCD\xE0\xE6\xEC\xE8\xF2\xE5 F1, \xF7\xF2\xEE\xE1\xFB "
+                      "\xF3\xE7\xED\xE0\xF2\xFC \xE1\xEE\xEB\xFC\xF8\xE5.\r\n\xD0\x9C\xD0\xB8\xD1\x80")
+        << QStringList{u(u"Привет, мир! Нажмите F1, чтобы узнать больше."), u(u"Мир")} << perLine;
+    QTest::newRow("BOM keeps a bad line UTF-8") << QByteArray("\xEF\xBB\xBF" "a\xFF" "b")
+                                                << QStringList{u(u"a\uFFFDb")} << bom8;
     QTest::newRow("NUL bytes") << QByteArray("a\0b\r\n\0", 6) << QStringList{u(u"a␀b"), u(u"␀")}
-                               << utf8;
+                               << perLine;
     QTest::newRow("control characters made visible")
-        << QByteArray("\x01\x1B\x7F\tx\xC2\x85") << QStringList{u(u"␁␛␡\tx\uFFFD")} << utf8;
-    QTest::newRow("binary junk") << QByteArray("\xFF\xFE\0\r\x80\n\x9D", 7)
-                                 << QStringList{u(u"ÿþ␀"), u(u"€"), u(u"\uFFFD")} << cp1252;
+        << QByteArray("\x01\x1B\x7F\tx\xC2\x85") << QStringList{u(u"␁␛␡\tx\uFFFD")} << perLine;
+
+    // UTF-16: the BOM decides, and lines end at whole units of CR and LF.
+    QTest::newRow("UTF-16 LE with BOM") << utf16(u"Hello\r\nWorld\r\n", false)
+                                        << QStringList{"Hello", "World"} << le;
+    QTest::newRow("UTF-16 BE with BOM") << utf16(u"Hello\r\nWorld\r\n", true)
+                                        << QStringList{"Hello", "World"} << be;
+    QTest::newRow("UTF-16 LE terminators") << utf16(u"a\rb\nc\r\rd\n\re", false)
+                                           << QStringList{"a", "b", "c", "", "d", "", "e"} << le;
+    QTest::newRow("UTF-16 BE terminators") << utf16(u"a\rb\nc\r\rd\n\re", true)
+                                           << QStringList{"a", "b", "c", "", "d", "", "e"} << be;
+    // U+0A0D is the bytes CR LF in little-endian order, U+0D0A in big-endian: no line ends.
+    QTest::newRow("UTF-16 LE unit made of CR LF bytes") << utf16(u"x\u0A0Dy\u0D0Az", false)
+                                                        << QStringList{u(u"x\u0A0Dy\u0D0Az")} << le;
+    QTest::newRow("UTF-16 BE unit made of CR LF bytes") << utf16(u"x\u0A0Dy\u0D0Az", true)
+                                                        << QStringList{u(u"x\u0A0Dy\u0D0Az")} << be;
+    QTest::newRow("UTF-16 Cyrillic and a pair") << utf16(u"Привет 💡\r\nмир", false)
+                                                << QStringList{u(u"Привет 💡"), u(u"мир")} << le;
+    QTest::newRow("UTF-16 lone surrogate") << utf16(u"a\xD800" u"b", true)
+                                           << QStringList{u(u"a\uFFFDb")} << be;
+    QTest::newRow("UTF-16 NUL and controls") << utf16(u"a", false).append("\0\0b\0\x1B\0\x7F\0", 8)
+                                             << QStringList{u(u"a␀b␛␡")} << le;
+    QTest::newRow("UTF-16 odd last byte") << utf16(u"ab\ncd", false).append('e')
+                                          << QStringList{"ab", u(u"cd\uFFFD")} << le;
+    QTest::newRow("UTF-16 BOM only") << utf16(u"", false) << QStringList() << le;
 }
 
 void tst_TipsFile::reader()
@@ -112,16 +172,53 @@ void tst_TipsFile::reader()
     QFETCH(QStringList, tips);
     QFETCH(Encoding, encoding);
 
-    // Reads deliver the bytes in pieces; a CR LF or a sequence split between two reads must
-    // come out as it would from one read.
+    // The bytes arrive in pieces and in parts indexed at once; a CR LF, a UTF-16 unit or a
+    // UTF-8 sequence split between two must come out as from one read.
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
                                     TipsFile::ReadChunk}) {
-        TipsFile file;
-        file.assign(view(bytes), chunk);
-        QCOMPARE(texts(file), tips);
-        QCOMPARE(file.encoding(), encoding);
-        QCOMPARE(file.size(), static_cast<std::size_t>(bytes.size()));
+        for (const unsigned parts : {1u, 2u, 3u}) {
+            TipsFile file;
+            QCOMPARE(file.assign(view(bytes), chunk, parts).status, Status::Read);
+            QCOMPARE(texts(file), tips);
+            QCOMPARE(file.encoding(), encoding);
+            QCOMPARE(file.size(), static_cast<std::uint64_t>(bytes.size()));
+        }
     }
+}
+
+void tst_TipsFile::corpus_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("codePage"); // for the files without a BOM that are not UTF-8
+
+    for (const QString language : {"en", "ru", "tr"})
+        for (const QString form : {"utf8", "utf8-bom", "utf16le", "utf16be"})
+            QTest::newRow(qPrintable(language + " " + form)) << language + "." + form + ".txt" << language << "";
+    QTest::newRow("en Windows-1252") << "en.windows-1252.txt" << "en" << "windows-1252";
+    QTest::newRow("ru Windows-1251") << "ru.windows-1251.txt" << "ru" << "windows-1251";
+    QTest::newRow("ru KOI8-R") << "ru.koi8-r.txt" << "ru" << "KOI8-R";
+    QTest::newRow("tr Windows-1254") << "tr.windows-1254.txt" << "tr" << "windows-1254";
+    QTest::newRow("tr ISO 8859-9") << "tr.iso-8859-9.txt" << "tr" << "windows-1254";
+}
+
+void tst_TipsFile::corpus()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, language);
+    QFETCH(QString, codePage);
+
+    const QDir corpus(QStringLiteral(TIPS_CORPUS));
+    QFile expectedFile(corpus.filePath(language + ".txt"));
+    QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+    QStringList expected = QString::fromUtf8(expectedFile.readAll()).split('\n');
+    expected.removeLast(); // after the last LF
+
+    TipsFile tips;
+    QCOMPARE(tips.read(QFile::encodeName(corpus.filePath(file)).toStdString()).status, Status::Read);
+    QCOMPARE(texts(tips), expected);
+    if (!codePage.isEmpty())
+        QCOMPARE(QString::fromStdString(tips.codePage()), codePage);
 }
 
 void tst_TipsFile::manyLinesAcrossIndexEntries()
@@ -129,17 +226,18 @@ void tst_TipsFile::manyLinesAcrossIndexEntries()
     const char *const terminators[] = {"\r\n", "\n", "\r"};
     QByteArray bytes;
     QStringList expected;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 1000; ++i) { // several index entries of 256 lines
         const QByteArray tip = i % 97 == 0 ? QByteArray() : "tip " + QByteArray::number(i);
         bytes += tip + terminators[i % 3];
         expected << QString::fromLatin1(tip);
     }
-    TipsFile file;
-    file.assign(view(bytes), 7);
-    QCOMPARE(file.count(), std::size_t{1000});
-    QCOMPARE(texts(file), expected);
-    QCOMPARE(file.line(999), std::string_view("tip 999"));
-    QCOMPARE(file.line(1000), std::string_view()); // past the end: nothing
+    for (const unsigned parts : {1u, 2u, 7u}) {
+        TipsFile file;
+        file.assign(view(bytes), 7, parts);
+        QCOMPARE(file.count(), std::uint64_t{1000});
+        QCOMPARE(texts(file), expected);
+        QCOMPARE(file.text(1000), std::u16string()); // past the end: nothing
+    }
 }
 
 void tst_TipsFile::longTipIsCut_data()
@@ -152,7 +250,10 @@ void tst_TipsFile::longTipIsCut_data()
     QTest::newRow("one too many") << QByteArray("abcdefghijk") << 10 << QString::fromUtf16(u"abcdefghij…");
     QTest::newRow("pair not split") << QByteArray("abcdefghi\xF0\x9F\x92\xA1") << 10
                                     << QString::fromUtf16(u"abcdefghi…");
-    QTest::newRow("Windows-1252 cut") << QByteArray("\xE9\xE9\xE9\xE9") << 2 << QString::fromUtf16(u"éé…");
+    QTest::newRow("Windows-1252 cut") << QByteArray("caf\xE9 cr\xE8me br\xFBl\xE9" "e") << 4
+                                      << QString::fromUtf16(u"café…");
+    QTest::newRow("UTF-16 cut") << utf16(u"abcdef\r\n", false) << 3 << QString::fromUtf16(u"abc…");
+    QTest::newRow("UTF-16 fits") << utf16(u"abc\r\n", true) << 3 << QStringLiteral("abc");
 }
 
 void tst_TipsFile::longTipIsCut()
@@ -160,9 +261,9 @@ void tst_TipsFile::longTipIsCut()
     QFETCH(QByteArray, bytes);
     QFETCH(int, maxUnits);
     QFETCH(QString, shown);
-    TipsFile file;
+    TipsFile file(static_cast<std::size_t>(maxUnits));
     file.assign(view(bytes));
-    QCOMPARE(QString::fromStdU16String(file.text(0, static_cast<std::size_t>(maxUnits))), shown);
+    QCOMPARE(QString::fromStdU16String(file.text(0).value()), shown);
 }
 
 void tst_TipsFile::readsFiles_data()
@@ -225,7 +326,7 @@ void tst_TipsFile::readsFiles()
     QCOMPARE(outcome.status, status);
     QVERIFY2(QString::fromStdString(outcome.reason).contains(reasonPart), outcome.reason.c_str());
     QCOMPARE(outcome.reason.empty(), status != Status::Unreadable);
-    QCOMPARE(file.count(), static_cast<std::size_t>(count));
+    QCOMPARE(file.count(), static_cast<std::uint64_t>(count));
 }
 
 void tst_TipsFile::largeFileReadsLikeItsBytes()
@@ -254,12 +355,109 @@ void tst_TipsFile::largeFileReadsLikeItsBytes()
     TipsFile fromFile;
     QCOMPARE(fromFile.read(QFile::encodeName(path).toStdString()).status, Status::Read);
     TipsFile fromBytes;
-    fromBytes.assign(view(bytes), static_cast<std::size_t>(chunk) * 4);
-    QCOMPARE(fromFile.size(), static_cast<std::size_t>(bytes.size()));
+    fromBytes.assign(view(bytes), static_cast<std::size_t>(chunk) * 4, 1);
+    QCOMPARE(fromFile.size(), static_cast<std::uint64_t>(bytes.size()));
     QCOMPARE(fromFile.count(), fromBytes.count());
-    QCOMPARE(fromFile.encoding(), Encoding::Utf8);
-    for (std::size_t i = 0; i < fromFile.count(); ++i)
-        QCOMPARE(fromFile.line(i), fromBytes.line(i));
+    QCOMPARE(fromFile.encoding(), Encoding::PerLine);
+    // Every line near a seam, and a spread of the others.
+    const std::uint64_t n = fromFile.count();
+    for (std::uint64_t i = 0; i < n; i += (i % 997 == 0 || i + 2000 > n || (i > n / 2 - 2000 && i < n / 2 + 2000)) ? 1 : 997)
+        QCOMPARE(fromFile.text(i), fromBytes.text(i));
+}
+
+void tst_TipsFile::indexIsSmallBesideTheFile_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("manyEntries"); // lines so short that entries go by their count
+
+    QTest::newRow("empty lines, LF") << QByteArray("\n") << true;
+    QTest::newRow("empty lines, CR LF") << QByteArray("\r\n") << true;
+    QTest::newRow("tip-like lines") << QByteArray("Press F1 to see who made the calendar and how to reach them.\r\n") << true;
+    QTest::newRow("long lines") << QByteArray(300000, 'x').append('\n') << false;
+}
+
+void tst_TipsFile::indexIsSmallBesideTheFile()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, manyEntries);
+    const QByteArray bytes = line.repeated(std::max<qsizetype>(1, (16 << 20) / line.size()));
+    TipsFile file;
+    QCOMPARE(file.assign(view(bytes), TipsFile::ReadChunk, 2).status, Status::Read);
+    QCOMPARE(file.count(), static_cast<std::uint64_t>(bytes.size() / line.size()));
+    // Offsets, not bytes: at most a fifth of the file, whatever its lines.
+    QVERIFY2(file.indexBytes() * 5 <= file.size(),
+             qPrintable(QStringLiteral("%1 bytes of index for %2").arg(file.indexBytes()).arg(file.size())));
+    QVERIFY(file.indexBytes() > 0 || !manyEntries);
+    const std::uint64_t last = file.count() - 1;
+    const QString expected = QString::fromLatin1(line.left(std::min<qsizetype>(line.size(), TipsFile::DefaultMaxUnits + 1)))
+                                 .remove('\r').remove('\n');
+    QString lastShown = QString::fromStdU16String(file.text(last).value());
+    QCOMPARE(lastShown.left(expected.size()).size(), std::min<qsizetype>(expected.size(), lastShown.size()));
+    QVERIFY(lastShown.startsWith(expected.left(TipsFile::DefaultMaxUnits)));
+}
+
+void tst_TipsFile::fileChangedAfterTheIndex_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("stillShown"); // the tips read as before
+
+    QTest::newRow("unchanged") << "none" << true;
+    QTest::newRow("appended to: what was indexed is unchanged") << "append" << true;
+    QTest::newRow("rewritten in place, same size") << "rewrite" << false;
+    QTest::newRow("cut short") << "truncate" << false;
+    QTest::newRow("removed") << "remove" << false;
+    QTest::newRow("replaced by another file") << "replace" << false;
+}
+
+void tst_TipsFile::fileChangedAfterTheIndex()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, stillShown);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("TIPOFDAY.TXT");
+    QByteArray bytes;
+    for (int i = 0; i < 2000; ++i)
+        bytes += "tip " + QByteArray::number(i) + "\r\n";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    TipsFile file;
+    QCOMPARE(file.read(QFile::encodeName(path).toStdString()).status, Status::Read);
+    QCOMPARE(file.count(), std::uint64_t{2000});
+
+    QFile f(path);
+    if (change == "append") {
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("a tip written later\r\n");
+    } else if (change == "rewrite") {
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray other = bytes;
+        other.replace("tip ", "pit ");
+        f.write(other);
+    } else if (change == "truncate") {
+        QVERIFY(f.resize(bytes.size() / 2));
+    } else if (change == "remove") {
+        QVERIFY(f.remove());
+    } else if (change == "replace") {
+        QFile other(dir.filePath("new.txt"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write(bytes);
+        other.close();
+        QCOMPARE(::rename(QFile::encodeName(other.fileName()).constData(), QFile::encodeName(path).constData()), 0);
+    }
+    f.close();
+
+    QCOMPARE(file.count(), std::uint64_t{2000}); // nothing is read again but the tip shown
+    for (const std::uint64_t i : {std::uint64_t{0}, std::uint64_t{1500}, std::uint64_t{1999}}) {
+        const std::optional<std::u16string> shown = file.text(i);
+        if (stillShown)
+            QCOMPARE(QString::fromStdU16String(shown.value()), QStringLiteral("tip %1").arg(i));
+        else if (change != "truncate" || i >= 1000) // a cut file still holds its first half
+            QVERIFY2(!shown, qPrintable(QString::fromStdU16String(shown.value_or(u""))));
+    }
 }
 
 void tst_TipsFile::fileWithoutReadPermission()
@@ -278,6 +476,77 @@ void tst_TipsFile::fileWithoutReadPermission()
     const TipsFile::Outcome outcome = file.read(QFile::encodeName(path).toStdString());
     QCOMPARE(outcome.status, Status::Unreadable);
     QVERIFY(!outcome.reason.empty());
+}
+
+void tst_TipsFile::programFolder_data()
+{
+    QTest::addColumn<QByteArray>("folder"); // under the test's own folder
+    QTest::addColumn<bool>("viaProgram");   // a copy of a real program, started from elsewhere
+
+    QTest::newRow("plain folder, link") << QByteArray("plain") << false;
+    QTest::newRow("name that is not UTF-8, link") << QByteArray("bad\xFFname") << false;
+    QTest::newRow("plain folder, program") << QByteArray("plain") << true;
+    QTest::newRow("name that is not UTF-8, program") << QByteArray("bad\xFFname") << true;
+    QTest::newRow("name with a newline and spaces, program") << QByteArray("two\nlines and spaces") << true;
+}
+
+void tst_TipsFile::programFolder()
+{
+    QFETCH(QByteArray, folder);
+    QFETCH(bool, viaProgram);
+
+    QTemporaryDir dir;
+    const QByteArray top = QFile::encodeName(dir.path());
+    const auto cleanUp = qScopeGuard([&] { removeTree(top); });
+    const QByteArray home = top + '/' + folder;
+    QCOMPARE(::mkdir(home.constData(), 0700), 0);
+    const auto writeTo = [](const QByteArray &path, const QByteArray &bytes) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())), bytes.size());
+        ::close(fd);
+    };
+    writeTo(home + "/TIPOFDAY.TXT", "the tip beside the program\r\n");
+
+    if (!viaProgram) {
+        // The lookup takes the link's target as bytes and keeps its folder.
+        QCOMPARE(::symlink((home + "/tip").constData(), (top + "/exe").constData()), 0);
+        const std::optional<std::string> found = ::programFolder((top + "/exe").constData());
+        QVERIFY(found);
+        QCOMPARE(QByteArray::fromStdString(*found), home);
+        QVERIFY(!::programFolder((top + "/no such link").constData()));
+        return;
+    }
+
+    // A program in that folder, started from another folder that holds a tips file of its own.
+    QFile probe(QStringLiteral(TIP_LOOKUP_PROBE));
+    QVERIFY(probe.open(QIODevice::ReadOnly));
+    writeTo(home + "/probe", probe.readAll());
+    QCOMPARE(::chmod((home + "/probe").constData(), 0700), 0);
+    const QByteArray elsewhere = top + "/elsewhere";
+    QCOMPARE(::mkdir(elsewhere.constData(), 0700), 0);
+    writeTo(elsewhere + "/TIPOFDAY.TXT", "a tip of the current folder\r\n");
+
+    int out[2];
+    QCOMPARE(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        if (::chdir(elsewhere.constData()) == 0)
+            ::execl((home + "/probe").constData(), "probe", static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    QVERIFY(pid > 0);
+    ::close(out[1]);
+    QByteArray printed;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, got);
+    ::close(out[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, printed.constData());
+    QCOMPARE(printed, home + "\nthe tip beside the program\n");
 }
 
 QTEST_GUILESS_MAIN(tst_TipsFile)
