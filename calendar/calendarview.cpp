@@ -68,11 +68,11 @@ struct CalendarView::Private
 {
     CalendarView *q;
     Settings settings;
-    QDate fixedToday;
+    TodayFn todaySource = clockToday;
     QComboBox *monthList = nullptr;
     QSpinBox *yearSelector = nullptr;
 
-    QDate today() const { return fixedToday.isValid() ? fixedToday : QDate::currentDate(); }
+    QDate today() const { return todaySource(); }
 
     QColor colour(quint32 value) const { return Colour::toQColor(value, q->palette()); }
 
@@ -259,7 +259,7 @@ struct CalendarView::Private
 
 CalendarView::CalendarView(QWidget *parent)
     : QWidget(parent)
-    , d(new Private{this, {}, {}, nullptr, nullptr})
+    , d(new Private{this, {}, clockToday, nullptr, nullptr})
 {
     d->settings.value = d->today();
     setFont(viewFont());
@@ -339,10 +339,15 @@ void CalendarView::setHeightTwips(float twips)
     resize(width(), Twips::toPixels(twips));
 }
 
+void CalendarView::setTodaySource(TodayFn today)
+{
+    d->todaySource = today ? std::move(today) : TodayFn(clockToday);
+    update();
+}
+
 void CalendarView::setToday(QDate date)
 {
-    d->fixedToday = date;
-    update();
+    setTodaySource(date.isValid() ? TodayFn([date] { return date; }) : TodayFn());
 }
 
 void CalendarView::paintEvent(QPaintEvent *)

@@ -39,10 +39,4 @@ QColor toQColor(quint32 value, const QPalette &palette)
     return QColor(int(value & 0xFFu), int((value >> 8) & 0xFFu), int((value >> 16) & 0xFFu));
 }
 
-quint32 fromQColor(const QColor &colour)
-{
-    const QColor rgb = colour.toRgb();
-    return quint32(rgb.red()) | (quint32(rgb.green()) << 8) | (quint32(rgb.blue()) << 16);
-}
-
 } // namespace Colour

@@ -5,6 +5,7 @@
 // and only OK writes them to the view.
 
 #include <QDialog>
+#include <QList>
 #include <QPointF>
 #include <QSizeF>
 
@@ -20,6 +21,9 @@ class QRadioButton;
 class QScreen;
 class TabStrip;
 struct PendingSettings;
+namespace Designed {
+struct InterfaceLanguage;
+}
 
 class frmOptions : public QDialog
 {
@@ -47,9 +51,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The form: builds the controls from their tables (frmoptions_form.cpp).
     void build();
     void connectHandlers();
     void orderFocus();
@@ -68,6 +72,7 @@ private:
 
     // Handlers that record pending settings.
     void languageClick(int row, bool selected);
+    void showLanguage(const Designed::InterfaceLanguage &language);
     void option4Click(bool selected);
     void option5Click(bool selected);
     void gridBoxClick(QCheckBox *clicked);
@@ -109,6 +114,8 @@ private:
     QComboBox *Combo6 = nullptr;
     ContactLabel *Label8 = nullptr;
     ContactLabel *Label9 = nullptr;
+    QList<ColourSwatch *> daySwatches;   // CB1 to CB10
+    QList<ColourSwatch *> monthSwatches; // CB11 to CB20
     // The key press the key-down handler saw last, told apart from the next press, which may
     // be kept at the same address, by its key.
     struct Previewed
