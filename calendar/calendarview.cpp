@@ -181,7 +181,8 @@ struct CalendarView::Private
                    colour(CalendarValues::GridLines));
     }
 
-    // Two-pixel 3-D edges: raised is lit from the top left, pressed the reverse.
+    // Two-pixel 3-D edges: raised is lit from the top left, pressed the reverse. Not
+    // qDrawWinPanel: its inner lit edge is the midlight, and the cells keep their look.
     void paintBevel(QPainter &p, const QRect &r) const
     {
         const QPalette &pal = q->palette();
