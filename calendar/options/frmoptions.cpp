@@ -57,12 +57,17 @@ void frmOptions::connectHandlers()
             &QAbstractButton::click);
     connect(Label9, &ContactLabel::clicked, this, &frmOptions::label9Click);
 
-    const QRadioButton *languages[] = {Option1, Option2, Option3};
+    // An option button's handler runs when its selection changes, from code or by the user,
+    // and also when the user clicks it while it is already selected.
+    const auto connectOption = [this](OptionButton *button, auto handler) {
+        connect(button, &QRadioButton::toggled, this, handler);
+        connect(button, &OptionButton::reselected, this, [handler] { handler(true); });
+    };
+    OptionButton *const languages[] = {Option1, Option2, Option3};
     for (int row = 0; row < 3; ++row)
-        connect(languages[row], &QRadioButton::toggled, this,
-                [this, row](bool selected) { languageClick(row, selected); });
-    connect(Option4, &QRadioButton::toggled, this, &frmOptions::option4Click);
-    connect(Option5, &QRadioButton::toggled, this, &frmOptions::option5Click);
+        connectOption(languages[row], [this, row](bool selected) { languageClick(row, selected); });
+    connectOption(Option4, [this](bool selected) { option4Click(selected); });
+    connectOption(Option5, [this](bool selected) { option5Click(selected); });
 
     connect(Check1, &QCheckBox::toggled, this, [this] { gridBoxClick(Check1); });
     connect(Check2, &QCheckBox::toggled, this, [this] { gridBoxClick(Check2); });

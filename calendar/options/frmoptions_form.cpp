@@ -139,6 +139,17 @@ constexpr TabRow kTabs[] = {
     {"&About",    "About",  "Help wit"},
 };
 
+// Each list is named after the label above it, for those who cannot see the two together.
+struct BuddyRow
+{
+    const char *label;
+    const char *list;
+};
+constexpr BuddyRow kListLabels[] = {
+    {"Label1", "Combo1"}, {"Label2(0)", "Combo2"}, {"Label3", "Combo3"},
+    {"Label2(1)", "Combo5"}, {"Label5", "Combo6"},
+};
+
 // The size lists' entries, each with its number as item data.
 struct SizeRow
 {
@@ -224,12 +235,10 @@ QWidget *makeControl(const ControlRow &row, QWidget *container)
         w = new FrameBox(caption, container);
         break;
     case Kind::Option:
-        w = new QRadioButton(caption, container);
-        w->setStyle(DesignedStyle::instance());
+        w = new OptionButton(caption, container);
         break;
     case Kind::Check:
-        w = new QCheckBox(caption, container);
-        w->setStyle(DesignedStyle::instance());
+        w = new CheckBox(caption, container);
         break;
     case Kind::Label: {
         auto *label = new QLabel(caption, container);
@@ -239,7 +248,7 @@ QWidget *makeControl(const ControlRow &row, QWidget *container)
         break;
     }
     case Kind::Combo:
-        w = new QComboBox(container);
+        w = new DropDownList(container);
         break;
     case Kind::Swatch: {
         const SwatchRow *swatch = nullptr;
@@ -265,7 +274,7 @@ QWidget *makeControl(const ControlRow &row, QWidget *container)
         break;
     }
     case Kind::Text: {
-        auto *box = new QTextEdit(container);
+        auto *box = new TextBox(container);
         box->setAcceptRichText(false);
         box->setFrameShape(QFrame::NoFrame);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -360,21 +369,21 @@ void frmOptions::build()
     cmdOK = designed<CommandButton>(byName, "cmdOK");
     cmdCancel = designed<CommandButton>(byName, "cmdCancel");
     Frame1 = designed<QGroupBox>(byName, "Frame1");
-    Option1 = designed<QRadioButton>(byName, "Option1");
-    Option2 = designed<QRadioButton>(byName, "Option2");
-    Option3 = designed<QRadioButton>(byName, "Option3");
-    Option4 = designed<QRadioButton>(byName, "Option4");
-    Option5 = designed<QRadioButton>(byName, "Option5");
+    Option1 = designed<OptionButton>(byName, "Option1");
+    Option2 = designed<OptionButton>(byName, "Option2");
+    Option3 = designed<OptionButton>(byName, "Option3");
+    Option4 = designed<OptionButton>(byName, "Option4");
+    Option5 = designed<OptionButton>(byName, "Option5");
     Check1 = designed<QCheckBox>(byName, "Check1");
     Check2 = designed<QCheckBox>(byName, "Check2");
     Check3 = designed<QCheckBox>(byName, "Check3");
     Check4 = designed<QCheckBox>(byName, "Check4");
     Check5 = designed<QCheckBox>(byName, "Check5");
-    Combo1 = designed<QComboBox>(byName, "Combo1");
-    Combo2 = designed<QComboBox>(byName, "Combo2");
-    Combo3 = designed<QComboBox>(byName, "Combo3");
-    Combo5 = designed<QComboBox>(byName, "Combo5");
-    Combo6 = designed<QComboBox>(byName, "Combo6");
+    Combo1 = designed<DropDownList>(byName, "Combo1");
+    Combo2 = designed<DropDownList>(byName, "Combo2");
+    Combo3 = designed<DropDownList>(byName, "Combo3");
+    Combo5 = designed<DropDownList>(byName, "Combo5");
+    Combo6 = designed<DropDownList>(byName, "Combo6");
     Label8 = designed<ContactLabel>(byName, "Label8");
     Label9 = designed<ContactLabel>(byName, "Label9");
     for (const SwatchRow &swatch : kSwatches) {
@@ -387,6 +396,9 @@ void frmOptions::build()
     for (const TabRow &tab : kTabs)
         tbsOptions->addTab(text(tab.caption), text(tab.key), text(tab.toolTip));
     tbsOptions->setSelectedIndex(1);
+
+    for (const BuddyRow &row : kListLabels)
+        designed<QLabel>(byName, row.label)->setBuddy(designed<DropDownList>(byName, row.list));
 
     // The first-day and length lists hold item data 0; the size lists hold their numbers.
     const auto zero = [](const auto &) { return 0; };
@@ -402,8 +414,8 @@ void frmOptions::build()
     showLanguage(Designed::kInterfaceLanguages[0]);
     Option1->setChecked(true);
 
-    auto *text1 = designed<QTextEdit>(byName, "Text1");
-    auto *text2 = designed<QTextEdit>(byName, "Text2");
+    auto *text1 = designed<TextBox>(byName, "Text1");
+    auto *text2 = designed<TextBox>(byName, "Text2");
     // The texts keep their CR LF line ends; the editor shows a line break for each.
     text1->setPlainText(aboutText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     text2->setPlainText(thanksText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -429,6 +441,8 @@ void frmOptions::build()
     Label9->setFocusPolicy(Qt::StrongFocus);
 
     orderFocus();
+    Option1->updateTabStop();
+    Option4->updateTabStop();
 }
 
 void frmOptions::orderFocus()
