@@ -11,12 +11,21 @@ namespace {
 
 // Qt names a list by its current entry on this desktop and leaves its label to a relation;
 // a screen reader that lists the controls then says "Medium" where a user sees "Lenght:".
-class AccessibleList : public QAccessibleWidget
+// Named by its label, it shows its entry as its text, which is where screen readers look
+// for a closed list's entry.
+class AccessibleList : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
     explicit AccessibleList(QComboBox *list)
         : QAccessibleWidget(list, QAccessible::ComboBox)
     {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
     }
 
     QString text(QAccessible::Text t) const override
@@ -57,6 +66,29 @@ public:
             list()->hidePopup();
         else
             list()->showPopup();
+    }
+
+    // QAccessibleTextInterface: the entry on show, which cannot be edited or selected.
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override
+    {
+        return list()->currentText().mid(start, end - start);
+    }
+    int characterCount() const override { return int(list()->currentText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *start, int *end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
     }
 
 private:

@@ -81,6 +81,11 @@ void tst_OptionsInput::listsAreNamedByTheirLabels()
     QCOMPARE(iface->role(), QAccessible::ComboBox);
     QCOMPARE(iface->text(QAccessible::Name), label);
     QCOMPARE(iface->text(QAccessible::Value), value);
+    // Screen readers read a closed list's entry from its text.
+    QAccessibleTextInterface *text = iface->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), value);
+    QVERIFY(!iface->state().editable);
 
     // The label says whom it labels, so a reader that follows relations agrees.
     const auto labels = iface->relations(QAccessible::Label);
@@ -94,6 +99,7 @@ void tst_OptionsInput::listsAreNamedByTheirLabels()
     combo->setCurrentIndex(1);
     QCOMPARE(iface->text(QAccessible::Name), label);
     QCOMPARE(iface->text(QAccessible::Value), combo->itemText(1));
+    QCOMPARE(text->text(0, text->characterCount()), combo->itemText(1));
 }
 
 void tst_OptionsInput::aboutBoxesAreReadOnly_data()
