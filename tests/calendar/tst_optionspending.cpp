@@ -147,15 +147,18 @@ void tst_OptionsPending::toColour()
     QCOMPARE(Pending::toColour(value), colour);
 }
 
+// The pending settings OK reads, as the columns of its table.
+constexpr std::pair<const char *, QVariant PendingSettings::*> kOkInputs[] = {
+    {"TLang", &PendingSettings::TLang},   {"MonLen", &PendingSettings::MonLen},
+    {"DateSelect", &PendingSettings::DateSelect}, {"CalStyle", &PendingSettings::CalStyle},
+    {"MonCol", &PendingSettings::MonCol}, {"DayCol", &PendingSettings::DayCol},
+    {"DayLen", &PendingSettings::DayLen},
+};
+
 void tst_OptionsPending::okWrites_data()
 {
-    QTest::addColumn<QVariant>("TLang");
-    QTest::addColumn<QVariant>("MonLen");
-    QTest::addColumn<QVariant>("DateSelect");
-    QTest::addColumn<QVariant>("CalStyle");
-    QTest::addColumn<QVariant>("MonCol");
-    QTest::addColumn<QVariant>("DayCol");
-    QTest::addColumn<QVariant>("DayLen");
+    for (const auto &[column, setting] : kOkInputs)
+        QTest::addColumn<QVariant>(column);
     QTest::addColumn<QStringList>("writes");
 
     const QVariant none;
@@ -196,20 +199,9 @@ void tst_OptionsPending::okWrites_data()
 void tst_OptionsPending::okWrites()
 {
     PendingSettings pending;
-    QFETCH(QVariant, TLang);
-    pending.TLang = TLang;
-    QFETCH(QVariant, MonLen);
-    pending.MonLen = MonLen;
-    QFETCH(QVariant, DateSelect);
-    pending.DateSelect = DateSelect;
-    QFETCH(QVariant, CalStyle);
-    pending.CalStyle = CalStyle;
-    QFETCH(QVariant, MonCol);
-    pending.MonCol = MonCol;
-    QFETCH(QVariant, DayCol);
-    pending.DayCol = DayCol;
-    QFETCH(QVariant, DayLen);
-    pending.DayLen = DayLen;
+    for (const auto &[column, setting] : kOkInputs)
+        pending.*setting = *static_cast<QVariant *>(QTest::qData(column, qMetaTypeId<QVariant>()));
+    const QVariant TLang = pending.TLang;
     QFETCH(QStringList, writes);
 
     const QList<PropertyWrite> done = Pending::apply(pending);
