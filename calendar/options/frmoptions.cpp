@@ -103,7 +103,7 @@ void frmOptions::load(QScreen *screen, QSize frameExtra)
 
     // A fresh dialog shows English, hidden date selectors and no style until the view says
     // otherwise; record that, so that OK never applies a choice from a cancelled opening.
-    m_pending.TLang = int16(1);
+    m_pending.TLang = int16(Designed::kInterfaceLanguages[0].code);
     m_pending.DateSelect = int16(0);
     m_pending.CalStyle = QVariant();
 
