@@ -2,6 +2,9 @@
 
 namespace Colour {
 
+namespace {
+
+// The palette role a system colour index stands for; Window for an index we do not map.
 QPalette::ColorRole systemRole(quint32 index)
 {
     // Classic system colour indexes, mapped to the palette role that plays the same part.
@@ -31,6 +34,8 @@ QPalette::ColorRole systemRole(quint32 index)
     default: return QPalette::Window;
     }
 }
+
+} // namespace
 
 QColor toQColor(quint32 value, const QPalette &palette)
 {
