@@ -68,11 +68,11 @@ struct CalendarView::Private
 {
     CalendarView *q;
     Settings settings;
-    QDate fixedToday;
+    TodayFn todaySource = clockToday;
     QComboBox *monthList = nullptr;
     QSpinBox *yearSelector = nullptr;
 
-    QDate today() const { return fixedToday.isValid() ? fixedToday : QDate::currentDate(); }
+    QDate today() const { return todaySource(); }
 
     QColor colour(quint32 value) const { return Colour::toQColor(value, q->palette()); }
 
@@ -181,7 +181,8 @@ struct CalendarView::Private
                    colour(CalendarValues::GridLines));
     }
 
-    // Two-pixel 3-D edges: raised is lit from the top left, pressed the reverse.
+    // Two-pixel 3-D edges: raised is lit from the top left, pressed the reverse. Not
+    // qDrawWinPanel: its inner lit edge is the midlight, and the cells keep their look.
     void paintBevel(QPainter &p, const QRect &r) const
     {
         const QPalette &pal = q->palette();
@@ -259,7 +260,7 @@ struct CalendarView::Private
 
 CalendarView::CalendarView(QWidget *parent)
     : QWidget(parent)
-    , d(new Private{this, {}, {}, nullptr, nullptr})
+    , d(new Private{this, {}, clockToday, nullptr, nullptr})
 {
     d->settings.value = d->today();
     setFont(viewFont());
@@ -339,10 +340,15 @@ void CalendarView::setHeightTwips(float twips)
     resize(width(), Twips::toPixels(twips));
 }
 
+void CalendarView::setTodaySource(TodayFn today)
+{
+    d->todaySource = today ? std::move(today) : TodayFn(clockToday);
+    update();
+}
+
 void CalendarView::setToday(QDate date)
 {
-    d->fixedToday = date;
-    update();
+    setTodaySource(date.isValid() ? TodayFn([date] { return date; }) : TodayFn());
 }
 
 void CalendarView::paintEvent(QPaintEvent *)

@@ -4,6 +4,9 @@
 // properties, each with a fixed type (a date, a 16-bit or 32-bit integer, a colour, a
 // Boolean with true passed as -1), plus its size in twips.
 
+#include "today.h"
+#include "viewproperty.h"
+
 #include <QDate>
 #include <QVariant>
 #include <QWidget>
@@ -13,18 +16,7 @@ class CalendarView : public QWidget
     Q_OBJECT
 
 public:
-    enum class Property : int {
-        MonthColor = 2,       // 32-bit colour: the title's text (month and year)
-        DayColor = 4,         // 32-bit colour: the weekday names in the header
-        DateSelectors = 5,    // Boolean: month list and year selector shown
-        HorizontalGrid = 7,   // Boolean
-        VerticalGrid = 9,     // Boolean
-        Value = 12,           // date: the month shown and the day selected
-        DayNameLength = 18,   // 16-bit: 0 short, 1 medium, 2 full weekday names
-        FirstWeekday = 19,    // 16-bit: 1 Sunday, 2 Monday ... 7 Saturday
-        CellEffect = 20,      // 32-bit: 0 flat, 1 raised, 2 pressed day cells
-        MonthNameLength = 21, // 16-bit: 0 short, 2 full month name in the title
-    };
+    using Property = ViewProperty;
 
     explicit CalendarView(QWidget *parent = nullptr);
     ~CalendarView() override;
@@ -44,6 +36,9 @@ public:
     float heightTwips() const;
     void setWidthTwips(float twips);
     void setHeightTwips(float twips);
+
+    // Where the view learns today's date, which it marks; the clock unless set.
+    void setTodaySource(TodayFn today);
 
     // Fixes the date marked as today (for tests); an invalid date goes back to the clock.
     void setToday(QDate date);

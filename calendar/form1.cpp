@@ -95,6 +95,7 @@ Form1::~Form1() = default;
 
 void Form1::load(const TodayFn &today)
 {
+    m_calendar->setTodaySource(today);
     m_calendar->set(CalendarView::Property::Value, today());
     // Last: the dialog's load reads the view, so the view must be complete by now.
     m_options->preload();

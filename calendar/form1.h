@@ -3,10 +3,10 @@
 // Form1: the main window. It holds the month view Calendar1, the notice Label1 under it,
 // the two hidden about texts and the menu bar, and lays the view out on every resize.
 
-#include <QDate>
+#include "today.h"
+
 #include <QMainWindow>
 
-#include <functional>
 #include <memory>
 
 class CalendarView;
@@ -20,10 +20,11 @@ class Form1 : public QMainWindow
     Q_OBJECT
 
 public:
-    using TodayFn = std::function<QDate()>;
+    using TodayFn = ::TodayFn;
 
-    // Creates the window and runs its load step; `today` is the clock the load step reads.
-    explicit Form1(ProgramStarter &starter, TodayFn today = &QDate::currentDate,
+    // Creates the window and runs its load step; `today` is the clock that the load step
+    // and the view's mark of today read.
+    explicit Form1(ProgramStarter &starter, TodayFn today = clockToday,
                    QWidget *parent = nullptr);
     ~Form1() override;
 

@@ -1,5 +1,6 @@
 #include "menus.h"
 
+#include <QActionGroup>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -114,6 +115,7 @@ MainMenus::MainMenus(QMainWindow &window)
     , m_window(window)
 {
     std::array<QMenu *, ItemCount> menus{};
+    std::array<QActionGroup *, ItemCount> markGroups{}; // by parent: one mark per submenu
     for (const ItemRow &r : kItems) {
         if (r.item == Item::Form1)
             continue;
@@ -138,6 +140,12 @@ MainMenus::MainMenus(QMainWindow &window)
         action->setObjectName(QLatin1String(r.name));
         action->setCheckable(r.mark != Mark::None);
         action->setChecked(r.mark == Mark::On);
+        if (r.mark != Mark::None) {
+            QActionGroup *&group = markGroups[size_t(r.parent)];
+            if (!group)
+                group = new QActionGroup(this);
+            group->addAction(action);
+        }
         m_actions[size_t(r.item)] = action;
     }
 
@@ -172,9 +180,8 @@ void MainMenus::switchLanguage(Language language)
             setCaption(item, language);
             continue;
         }
-        // Set explicitly: the click has already toggled the chosen item, maybe off.
-        action(Item::English)->setChecked(language == Language::English);
-        action(Item::Russian)->setChecked(language == Language::Russian);
-        action(Item::Turkish)->setChecked(language == Language::Turkish);
+        // The three share one exclusive group: marking one clears the other two.
+        constexpr Item marked[] = {Item::English, Item::Russian, Item::Turkish};
+        action(marked[size_t(language)])->setChecked(true);
     }
 }

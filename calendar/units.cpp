@@ -2,6 +2,9 @@
 
 namespace Colour {
 
+namespace {
+
+// The palette role a system colour index stands for; Window for an index we do not map.
 QPalette::ColorRole systemRole(quint32 index)
 {
     // Classic system colour indexes, mapped to the palette role that plays the same part.
@@ -32,17 +35,13 @@ QPalette::ColorRole systemRole(quint32 index)
     }
 }
 
+} // namespace
+
 QColor toQColor(quint32 value, const QPalette &palette)
 {
     if (value & SystemFlag)
         return palette.color(systemRole(value & 0xFFu));
     return QColor(int(value & 0xFFu), int((value >> 8) & 0xFFu), int((value >> 16) & 0xFFu));
-}
-
-quint32 fromQColor(const QColor &colour)
-{
-    const QColor rgb = colour.toRgb();
-    return quint32(rgb.red()) | (quint32(rgb.green()) << 8) | (quint32(rgb.blue()) << 16);
 }
 
 } // namespace Colour

@@ -19,12 +19,6 @@ inline constexpr quint32 ButtonShadow = SystemFlag | 16u;
 // A colour value as Qt draws it: 0x00BBGGRR directly, a system colour from `palette`.
 QColor toQColor(quint32 value, const QPalette &palette);
 
-// The 0x00BBGGRR value of a plain colour.
-quint32 fromQColor(const QColor &colour);
-
-// The palette role a system colour index stands for; Window for an index we do not map.
-QPalette::ColorRole systemRole(quint32 index);
-
 } // namespace Colour
 
 namespace Boolean {

@@ -16,8 +16,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <chrono>
-#include <memory>
 
 namespace {
 
@@ -182,13 +180,9 @@ void frmTip::buildControls()
 void frmTip::load(const std::optional<std::string> &folder)
 {
     if (!m_pick) {
-        // Seeded once, from the clock, so that every start can show another tip.
-        const auto now = static_cast<quint64>(
-            std::chrono::system_clock::now().time_since_epoch().count());
-        const quint32 seed[2] = {static_cast<quint32>(now), static_cast<quint32>(now >> 32)};
-        auto generator = std::make_shared<QRandomGenerator>(seed, 2);
-        // The 64-bit bounded() rejects out-of-range draws, so every tip is equally likely.
-        m_pick = [generator](quint64 count) { return generator->bounded(count); };
+        // Qt's global source is seeded by the system, so every start can show another tip;
+        // the 64-bit bounded() rejects out-of-range draws, so every tip is equally likely.
+        m_pick = [](quint64 count) { return QRandomGenerator::global()->bounded(count); };
     }
     if (!folder) {
         m_state = State::Unreadable;

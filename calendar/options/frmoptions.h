@@ -5,6 +5,7 @@
 // and only OK writes them to the view.
 
 #include <QDialog>
+#include <QList>
 #include <QPointF>
 #include <QSizeF>
 
@@ -12,14 +13,17 @@ class CalendarView;
 class ColourSwatch;
 class CommandButton;
 class ContactLabel;
+class DropDownList;
+class OptionButton;
 class ProgramStarter;
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
-class QRadioButton;
 class QScreen;
 class TabStrip;
 struct PendingSettings;
+namespace Designed {
+struct InterfaceLanguage;
+}
 
 class frmOptions : public QDialog
 {
@@ -47,9 +51,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The form: builds the controls from their tables (frmoptions_form.cpp).
     void build();
     void connectHandlers();
     void orderFocus();
@@ -68,6 +72,7 @@ private:
 
     // Handlers that record pending settings.
     void languageClick(int row, bool selected);
+    void showLanguage(const Designed::InterfaceLanguage &language);
     void option4Click(bool selected);
     void option5Click(bool selected);
     void gridBoxClick(QCheckBox *clicked);
@@ -92,23 +97,25 @@ private:
     CommandButton *cmdOK = nullptr;
     CommandButton *cmdCancel = nullptr;
     QGroupBox *Frame1 = nullptr;
-    QRadioButton *Option1 = nullptr;
-    QRadioButton *Option2 = nullptr;
-    QRadioButton *Option3 = nullptr;
-    QRadioButton *Option4 = nullptr;
-    QRadioButton *Option5 = nullptr;
+    OptionButton *Option1 = nullptr;
+    OptionButton *Option2 = nullptr;
+    OptionButton *Option3 = nullptr;
+    OptionButton *Option4 = nullptr;
+    OptionButton *Option5 = nullptr;
     QCheckBox *Check1 = nullptr;
     QCheckBox *Check2 = nullptr;
     QCheckBox *Check3 = nullptr;
     QCheckBox *Check4 = nullptr;
     QCheckBox *Check5 = nullptr;
-    QComboBox *Combo1 = nullptr;
-    QComboBox *Combo2 = nullptr;
-    QComboBox *Combo3 = nullptr;
-    QComboBox *Combo5 = nullptr;
-    QComboBox *Combo6 = nullptr;
+    DropDownList *Combo1 = nullptr;
+    DropDownList *Combo2 = nullptr;
+    DropDownList *Combo3 = nullptr;
+    DropDownList *Combo5 = nullptr;
+    DropDownList *Combo6 = nullptr;
     ContactLabel *Label8 = nullptr;
     ContactLabel *Label9 = nullptr;
+    QList<ColourSwatch *> daySwatches;   // CB1 to CB10
+    QList<ColourSwatch *> monthSwatches; // CB11 to CB20
     // The key press the key-down handler saw last, told apart from the next press, which may
     // be kept at the same address, by its key.
     struct Previewed

@@ -1,5 +1,6 @@
 #include "optionswidgets.h"
 
+#include "accessiblecontrols.h"
 #include "units.h"
 
 #include <QApplication>
@@ -18,6 +19,16 @@ bool isEnter(const QKeyEvent *event)
         && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
 }
 
+// Enter presses a focused button once per press, as Space does.
+bool clickOnEnter(QAbstractButton *button, const QKeyEvent *event)
+{
+    if (!isEnter(event))
+        return false;
+    if (!event->isAutoRepeat())
+        button->click();
+    return true;
+}
+
 } // namespace
 
 CommandButton::CommandButton(const QString &caption, QWidget *parent)
@@ -30,11 +41,8 @@ CommandButton::CommandButton(const QString &caption, QWidget *parent)
 
 void CommandButton::keyPressEvent(QKeyEvent *event)
 {
-    if (isEnter(event) && !event->isAutoRepeat()) {
-        click();
-        return;
-    }
-    QPushButton::keyPressEvent(event);
+    if (!clickOnEnter(this, event))
+        QPushButton::keyPressEvent(event);
 }
 
 FrameBox::FrameBox(const QString &caption, QWidget *parent)
@@ -75,6 +83,12 @@ QSize ColourSwatch::sizeHint() const
     return {17, 17};
 }
 
+void ColourSwatch::keyPressEvent(QKeyEvent *event)
+{
+    if (!clickOnEnter(this, event))
+        QAbstractButton::keyPressEvent(event);
+}
+
 void ColourSwatch::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -89,6 +103,64 @@ void ColourSwatch::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect().adjusted(3, 3, -4, -4));
     }
+}
+
+CheckBox::CheckBox(const QString &caption, QWidget *parent)
+    : QCheckBox(caption, parent)
+{
+    setStyle(DesignedStyle::instance());
+}
+
+bool CheckBox::hitButton(const QPoint &pos) const
+{
+    return rect().contains(pos);
+}
+
+OptionButton::OptionButton(const QString &caption, QWidget *parent)
+    : QRadioButton(caption, parent)
+{
+    setStyle(DesignedStyle::instance());
+    // Every way a user clicks (mouse, Space, access key) presses the button first.
+    connect(this, &QAbstractButton::pressed, this, [this] { m_selectedWhenPressed = isChecked(); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_selectedWhenPressed)
+            emit reselected();
+    });
+    connect(this, &QAbstractButton::toggled, this, [this](bool selected) {
+        if (selected)
+            updateTabStop();
+    });
+}
+
+void OptionButton::updateTabStop()
+{
+    const QList<OptionButton *> frame =
+        parentWidget()->findChildren<OptionButton *>(Qt::FindDirectChildrenOnly);
+    const auto selected = std::find_if(frame.begin(), frame.end(),
+                                       [](const OptionButton *b) { return b->isChecked(); });
+    const OptionButton *stop = selected != frame.end() ? *selected : frame.first();
+    for (OptionButton *button : frame) {
+        const Qt::FocusPolicy policy = button->focusPolicy();
+        button->setFocusPolicy(button == stop ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                              : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
+}
+
+bool OptionButton::hitButton(const QPoint &pos) const
+{
+    return rect().contains(pos);
+}
+
+DropDownList::DropDownList(QWidget *parent)
+    : QComboBox(parent)
+{
+    AccessibleControls::install();
+}
+
+TextBox::TextBox(QWidget *parent)
+    : QTextEdit(parent)
+{
+    AccessibleControls::install();
 }
 
 ContactLabel::ContactLabel(QWidget *parent)

@@ -3,10 +3,14 @@
 // The options dialog's small controls that Qt has no exact match for.
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
 
 // A command button that is never the default: Enter presses it only while it has the focus.
 class CommandButton : public QPushButton
@@ -36,7 +40,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// A square button without caption whose face is painted in its colour (0x00BBGGRR).
+// A square button without caption whose face is painted in its colour (0x00BBGGRR); Space
+// and Enter press it while it has the focus.
 class ColourSwatch : public QAbstractButton
 {
     Q_OBJECT
@@ -48,10 +53,66 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     quint32 m_colour;
+};
+
+// A check box that takes a click anywhere in its designed rectangle.
+class CheckBox : public QCheckBox
+{
+    Q_OBJECT
+
+public:
+    CheckBox(const QString &caption, QWidget *parent);
+
+protected:
+    bool hitButton(const QPoint &pos) const override;
+};
+
+// An option button that takes a click anywhere in its designed rectangle. A user's click on
+// it while it is already selected changes nothing, so it reports that as reselected(). Of
+// the buttons of its frame only the selected one (the first while none is) is a Tab stop.
+class OptionButton : public QRadioButton
+{
+    Q_OBJECT
+
+public:
+    OptionButton(const QString &caption, QWidget *parent);
+
+    // Makes the selected button of this button's frame its one Tab stop.
+    void updateTabStop();
+
+signals:
+    void reselected();
+
+protected:
+    bool hitButton(const QPoint &pos) const override;
+
+private:
+    bool m_selectedWhenPressed = false;
+};
+
+// A drop-down list that offers its entries only; assistive technology names it by the
+// label whose buddy it is.
+class DropDownList : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit DropDownList(QWidget *parent);
+};
+
+// A multi-line box of text that nothing reads back; assistive technology is told it is
+// read-only.
+class TextBox : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TextBox(QWidget *parent);
 };
 
 // A label that reports a click of the left button; when it takes the focus, Space and

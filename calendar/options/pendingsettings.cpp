@@ -1,6 +1,6 @@
 #include "pendingsettings.h"
 
-#include "calendarview.h"
+#include "designedvalues.h"
 #include "units.h"
 
 #include <cmath>
@@ -9,7 +9,7 @@ namespace Pending {
 
 namespace {
 
-using P = CalendarView::Property;
+using P = ViewProperty;
 
 QVariant int16(qint16 value)
 {
@@ -72,49 +72,42 @@ qint32 toColour(const QVariant &value)
     return qint32(quint32(quint64(value.toLongLong())));
 }
 
-void apply(PendingSettings &pending, CalendarView &view)
+QList<PropertyWrite> apply(PendingSettings &pending)
 {
     pending.Lang = pending.TLang;
+    QList<PropertyWrite> writes;
 
-    if (equalsText(pending.MonLen, QStringLiteral("Full")))
-        view.set(P::MonthNameLength, int16(2));
-    if (equalsText(pending.MonLen, QStringLiteral("Short")))
-        view.set(P::MonthNameLength, int16(0));
+    for (const Designed::NameLength &length : Designed::kMonthNameLengths)
+        if (equalsText(pending.MonLen, QString::fromUtf8(length.entry)))
+            writes.append({P::MonthNameLength, int16(length.viewValue)});
 
     if (equalsNumber(pending.DateSelect, 0))
-        view.set(P::DateSelectors, boolean(false));
+        writes.append({P::DateSelectors, boolean(false)});
     if (equalsNumber(pending.DateSelect, 1))
-        view.set(P::DateSelectors, boolean(true));
+        writes.append({P::DateSelectors, boolean(true)});
 
-    if (equalsNumber(pending.CalStyle, StyleCode::Raised))
-        view.set(P::CellEffect, int32(1));
-    if (equalsNumber(pending.CalStyle, StyleCode::Pressed))
-        view.set(P::CellEffect, int32(2));
-    if (equalsNumber(pending.CalStyle, StyleCode::BothGrids)) {
-        view.set(P::CellEffect, int32(0));
-        view.set(P::HorizontalGrid, boolean(true));
-        view.set(P::VerticalGrid, boolean(true));
-    }
-    if (equalsNumber(pending.CalStyle, StyleCode::VerticalGrid)) {
-        view.set(P::CellEffect, int32(0));
-        view.set(P::HorizontalGrid, boolean(false));
-        view.set(P::VerticalGrid, boolean(true));
-    }
-    if (equalsNumber(pending.CalStyle, StyleCode::HorizontalGrid)) {
-        view.set(P::CellEffect, int32(0));
-        view.set(P::HorizontalGrid, boolean(true));
-        view.set(P::VerticalGrid, boolean(false));
+    const auto writeLines = [&writes](P id, Designed::Lines lines) {
+        if (lines != Designed::Lines::Unchanged)
+            writes.append({id, boolean(lines == Designed::Lines::Shown)});
+    };
+    for (const Designed::CellStyle &style : Designed::kCellStyles) {
+        if (!equalsNumber(pending.CalStyle, style.code))
+            continue;
+        writes.append({P::CellEffect, int32(style.effect)});
+        writeLines(P::HorizontalGrid, style.horizontal);
+        writeLines(P::VerticalGrid, style.vertical);
     }
 
-    view.set(P::MonthColor, int32(toColour(pending.MonCol)));
-    view.set(P::DayColor, int32(toColour(pending.DayCol)));
+    writes.append({P::MonthColor, int32(toColour(pending.MonCol))});
+    writes.append({P::DayColor, int32(toColour(pending.DayCol))});
 
-    if (equalsText(pending.DayLen, QStringLiteral("Short")))
-        view.set(P::DayNameLength, int16(0));
-    else if (equalsText(pending.DayLen, QStringLiteral("Medium")))
-        view.set(P::DayNameLength, int16(1));
-    else if (equalsText(pending.DayLen, QStringLiteral("Full")))
-        view.set(P::DayNameLength, int16(2));
+    for (const Designed::NameLength &length : Designed::kDayNameLengths) {
+        if (equalsText(pending.DayLen, QString::fromUtf8(length.entry))) {
+            writes.append({P::DayNameLength, int16(length.viewValue)});
+            break;
+        }
+    }
+    return writes;
 }
 
 } // namespace Pending

@@ -769,11 +769,11 @@ void tst_OptionsDialog::stateTable_data()
     row("select grid, V only", "grid", "cells", "VP", "VP", int16(2));
     row("select grid, H and V", "grid", "cells", "HVR", "HVR", int16(3));
     row("select grid, no grid box", "grid", "cells", "R", "R", unchanged);
-    row("select grid again", "grid", "grid", "HV", "HV", unchanged);
+    row("select grid again, H and V", "grid", "grid", "HV", "HV", int16(3));
     row("select cells, P and R unchecked", "cells", "grid", "H", "HR", int16(5));
     row("select cells, P checked", "cells", "grid", "HP", "HP", int16(4));
     row("select cells, R checked", "cells", "grid", "VR", "VR", int16(5));
-    row("select cells again", "cells", "cells", "HP", "HP", unchanged);
+    row("select cells again, P checked", "cells", "cells", "HP", "HP", int16(4));
 }
 
 void tst_OptionsDialog::stateTable()
@@ -1309,13 +1309,14 @@ void tst_OptionsDialog::randomActions()
             break;
         }
         case 4:
+            // A click runs the button's handler, already selected or not.
             act(grid);
-            if (viewPage && !wasGrid)
+            if (viewPage)
                 calStyle = gridCode();
             break;
         case 5:
             act(cells);
-            if (viewPage && !wasCells) {
+            if (viewPage) {
                 if (!wasP && !wasR)
                     QVERIFY2(r->isChecked(), qPrintable(what));
                 cellBoxTouched = true;

@@ -1,9 +1,11 @@
+#include "calendarview.h"
 #include "options/frmoptions.h"
 #include "options/pendingsettings.h"
 
 #include <QTest>
 
-// The rules the pending settings are compared, parsed and converted by, and the centring.
+// The rules the pending settings are compared, parsed and converted by, what OK writes, and
+// the centring.
 class tst_OptionsPending : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,8 @@ private slots:
     void leadingNumber();
     void toColour_data();
     void toColour();
+    void okWrites_data();
+    void okWrites();
     void centredPosition_data();
     void centredPosition();
 };
@@ -24,6 +28,21 @@ private slots:
 namespace {
 QVariant int16(qint16 v) { return QVariant::fromValue(v); }
 QVariant int32(qint32 v) { return QVariant::fromValue(v); }
+QVariant text(const char *v) { return QString::fromUtf8(v); }
+
+// A write as "Property value type", so that a failure shows the whole ordered list.
+QString described(const PropertyWrite &write)
+{
+    const char *names[] = {nullptr, nullptr, "MonthColor", nullptr, "DayColor", "DateSelectors",
+                           nullptr, "HorizontalGrid", nullptr, "VerticalGrid", nullptr, nullptr,
+                           "Value", nullptr, nullptr, nullptr, nullptr, nullptr,
+                           "DayNameLength", "FirstWeekday", "CellEffect", "MonthNameLength"};
+    const int id = int(write.property);
+    const char *name = id >= 0 && id < int(std::size(names)) ? names[id] : nullptr;
+    return QStringLiteral("%1 %2 %3")
+        .arg(name ? QString::fromLatin1(name) : QString::number(id), write.value.toString(),
+             QString::fromLatin1(write.value.metaType().name()));
+}
 } // namespace
 
 void tst_OptionsPending::equalsNumber_data()
@@ -126,6 +145,76 @@ void tst_OptionsPending::toColour()
     QFETCH(QVariant, value);
     QFETCH(qint32, colour);
     QCOMPARE(Pending::toColour(value), colour);
+}
+
+// The pending settings OK reads, as the columns of its table.
+constexpr std::pair<const char *, QVariant PendingSettings::*> kOkInputs[] = {
+    {"TLang", &PendingSettings::TLang},   {"MonLen", &PendingSettings::MonLen},
+    {"DateSelect", &PendingSettings::DateSelect}, {"CalStyle", &PendingSettings::CalStyle},
+    {"MonCol", &PendingSettings::MonCol}, {"DayCol", &PendingSettings::DayCol},
+    {"DayLen", &PendingSettings::DayLen},
+};
+
+void tst_OptionsPending::okWrites_data()
+{
+    for (const auto &[column, setting] : kOkInputs)
+        QTest::addColumn<QVariant>(column);
+    QTest::addColumn<QStringList>("writes");
+
+    const QVariant none;
+    QTest::newRow("nothing stored: selectors hidden, both colours black")
+        << none << none << none << none << none << none << none
+        << QStringList{"DateSelectors 0 short", "MonthColor 0 int", "DayColor 0 int"};
+    QTest::newRow("full months, selectors shown, raised cells, medium days")
+        << int16(2) << text("Full") << int16(1) << int16(5) << int32(0x000080FF)
+        << int32(0x00FF0000) << text("Medium")
+        << QStringList{"MonthNameLength 2 short", "DateSelectors -1 short", "CellEffect 1 int",
+                       "MonthColor 33023 int", "DayColor 16711680 int", "DayNameLength 1 short"};
+    QTest::newRow("short months, pressed cells, short days")
+        << int16(1) << text("Short") << int16(0) << int16(4) << none << none << text("Short")
+        << QStringList{"MonthNameLength 0 short", "DateSelectors 0 short", "CellEffect 2 int",
+                       "MonthColor 0 int", "DayColor 0 int", "DayNameLength 0 short"};
+    QTest::newRow("flat with both grids, full days")
+        << none << none << none << int16(3) << none << none << text("Full")
+        << QStringList{"DateSelectors 0 short", "CellEffect 0 int", "HorizontalGrid -1 short",
+                       "VerticalGrid -1 short", "MonthColor 0 int", "DayColor 0 int",
+                       "DayNameLength 2 short"};
+    QTest::newRow("flat with vertical lines only")
+        << none << none << none << int16(2) << none << none << none
+        << QStringList{"DateSelectors 0 short", "CellEffect 0 int", "HorizontalGrid 0 short",
+                       "VerticalGrid -1 short", "MonthColor 0 int", "DayColor 0 int"};
+    QTest::newRow("flat with horizontal lines only, a code held as a double")
+        << none << none << none << QVariant(1.0) << none << none << none
+        << QStringList{"DateSelectors 0 short", "CellEffect 0 int", "HorizontalGrid -1 short",
+                       "VerticalGrid 0 short", "MonthColor 0 int", "DayColor 0 int"};
+    QTest::newRow("texts in another case and a code as text write nothing of theirs")
+        << none << text("full") << text("1") << text("3") << none << none << text("FULL")
+        << QStringList{"MonthColor 0 int", "DayColor 0 int"};
+    QTest::newRow("a system colour keeps its bits")
+        << none << none << int16(1) << none << QVariant::fromValue(quint32(0x80000004))
+        << int32(0) << none
+        << QStringList{"DateSelectors -1 short", "MonthColor -2147483644 int", "DayColor 0 int"};
+}
+
+void tst_OptionsPending::okWrites()
+{
+    PendingSettings pending;
+    for (const auto &[column, setting] : kOkInputs)
+        pending.*setting = *static_cast<QVariant *>(QTest::qData(column, qMetaTypeId<QVariant>()));
+    const QVariant TLang = pending.TLang;
+    QFETCH(QStringList, writes);
+
+    const QList<PropertyWrite> done = Pending::apply(pending);
+    QStringList described;
+    for (const PropertyWrite &write : done)
+        described.append(::described(write));
+    QCOMPARE(described, writes);
+    QCOMPARE(pending.Lang, TLang);
+
+    // Every write is one the view takes as it is.
+    CalendarView view;
+    for (const PropertyWrite &write : done)
+        QVERIFY2(view.set(write.property, write.value), qPrintable(::described(write)));
 }
 
 void tst_OptionsPending::centredPosition_data()

@@ -59,7 +59,6 @@ void tst_Units::colours()
     QFETCH(quint32, value);
     QFETCH(QColor, colour);
     QCOMPARE(Colour::toQColor(value, QPalette()), colour);
-    QCOMPARE(Colour::fromQColor(colour), value);
 }
 
 void tst_Units::systemColoursFollowThePalette()

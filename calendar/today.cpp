@@ -1,0 +1,6 @@
+#include "today.h"
+
+QDate clockToday()
+{
+    return QDate::currentDate();
+}
