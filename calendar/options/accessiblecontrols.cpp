@@ -95,8 +95,8 @@ private:
     QComboBox *list() const { return static_cast<QComboBox *>(widget()); }
 };
 
-// A text box whose text nothing reads back: its text, caret and selection are there to
-// read, and it says it is read-only, so a screen reader offers no editing.
+// A text box whose text, caret and selection a screen reader can read; it says it is
+// editable exactly when the user can type in it (the About page's boxes are, as designed).
 class AccessibleTextBox : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
@@ -115,8 +115,8 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = true;
-        s.editable = false;
+        s.readOnly = box()->isReadOnly();
+        s.editable = !s.readOnly;
         s.multiLine = true;
         s.selectableText = true;
         return s;

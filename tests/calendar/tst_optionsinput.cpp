@@ -22,8 +22,8 @@ class tst_OptionsInput : public QObject
 private slots:
     void listsAreNamedByTheirLabels_data();
     void listsAreNamedByTheirLabels();
-    void aboutBoxesAreReadOnly_data();
-    void aboutBoxesAreReadOnly();
+    void aboutBoxesTellTheirState_data();
+    void aboutBoxesTellTheirState();
 
     void reclickedOptionButtonRunsItsHandler_data();
     void reclickedOptionButtonRunsItsHandler();
@@ -102,7 +102,7 @@ void tst_OptionsInput::listsAreNamedByTheirLabels()
     QCOMPARE(text->text(0, text->characterCount()), combo->itemText(1));
 }
 
-void tst_OptionsInput::aboutBoxesAreReadOnly_data()
+void tst_OptionsInput::aboutBoxesTellTheirState_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("name"); // its frame's caption
@@ -110,7 +110,7 @@ void tst_OptionsInput::aboutBoxesAreReadOnly_data()
     QTest::newRow("Thanks text") << "Text2" << "Thanks";
 }
 
-void tst_OptionsInput::aboutBoxesAreReadOnly()
+void tst_OptionsInput::aboutBoxesTellTheirState()
 {
     QFETCH(QString, box);
     QFETCH(QString, name);
@@ -120,12 +120,14 @@ void tst_OptionsInput::aboutBoxesAreReadOnly()
     auto *edit = f.control<QTextEdit>(box.toLatin1());
     QAccessibleInterface *iface = accessible(edit);
     QCOMPARE(iface->text(QAccessible::Name), name);
+    // Editable as designed, and said so: the state a screen reader hears is the one the
+    // user meets at the keyboard.
+    QVERIFY(!edit->isReadOnly());
     QAccessible::State state = iface->state();
-    QVERIFY(state.readOnly);
-    QVERIFY(!state.editable);
+    QVERIFY(!state.readOnly);
+    QVERIFY(state.editable);
     QVERIFY(state.multiLine);
     QVERIFY(state.focusable);
-    QVERIFY(!iface->editableTextInterface());
 
     // Its text can still be read, line by line and from the caret.
     QAccessibleTextInterface *text = iface->textInterface();
