@@ -1,18 +1,26 @@
 #include "tabstrip.h"
 
+#include <QAccessibleWidget>
+#include <QKeySequence>
+#include <QPointer>
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
 TabStrip::TabStrip(QWidget *parent)
     : QWidget(parent)
-    , m_bar(new QTabBar(this))
+    , m_bar((TabStripAccessible::install(), new QTabBar(this)))
 {
     m_bar->setObjectName(QStringLiteral("tabs"));
     m_bar->setDrawBase(false); // the pane below draws the line the tabs stand on
     m_bar->setExpanding(false);
     m_bar->setUsesScrollButtons(true);
-    connect(m_bar, &QTabBar::currentChanged, this, &TabStrip::click);
+    connect(m_bar, &QTabBar::currentChanged, this, [this](int index) {
+        emit click();
+        // The handler has moved the pages by now; tell what went out of view and what came in.
+        TabStripAccessible::selectionChanged(this, m_selected, index);
+        m_selected = index;
+    });
     layOutBar();
 }
 
@@ -84,3 +92,255 @@ void TabStrip::paintEvent(QPaintEvent *)
     pane.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
     style()->drawPrimitive(QStyle::PE_FrameTabWidget, &pane, &painter, this);
 }
+
+namespace TabStripAccessible {
+namespace {
+
+// "&View" as it is read: "View" ("&&" stands for one "&").
+QString withoutAccessKey(const QString &caption)
+{
+    QString read;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        read += caption[i];
+    }
+    return read;
+}
+
+QTabBar *stripBar(QObject *object)
+{
+    auto *bar = qobject_cast<QTabBar *>(object);
+    return bar && qobject_cast<TabStrip *>(bar->parent()) ? bar : nullptr;
+}
+
+bool isPage(const QWidget *w)
+{
+    const QWidget *parent = w->parentWidget();
+    return w->metaObject() == &QWidget::staticMetaObject && parent
+           && parent->findChild<TabStrip *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// One tab: its caption is its name, its tool tip its description.
+class PageTab : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    PageTab(QTabBar *bar, int index)
+        : m_bar(bar)
+        , m_index(index)
+    {}
+
+    bool isValid() const override { return m_bar && m_index < m_bar->count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_bar ? m_bar->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_bar); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString &) override {}
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        switch (t) {
+        case QAccessible::Name: return withoutAccessKey(m_bar->tabText(m_index));
+        case QAccessible::Description: return m_bar->tabToolTip(m_index);
+        case QAccessible::Accelerator: return QKeySequence::mnemonic(m_bar->tabText(m_index)).toString(QKeySequence::NativeText);
+        default: return {};
+        }
+    }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = m_bar->tabRect(m_index);
+        return QRect(m_bar->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        s.invisible = !m_bar->isVisible() || !m_bar->isTabVisible(m_index);
+        s.disabled = !m_bar->isEnabled() || !m_bar->isTabEnabled(m_index);
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = m_index == m_bar->currentIndex();
+        s.focused = s.selected && m_bar->hasFocus();
+        return s;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && isValid())
+            m_bar->setCurrentIndex(m_index);
+    }
+
+private:
+    QPointer<QTabBar> m_bar;
+    int m_index;
+};
+
+class PageTabList : public QAccessibleWidget
+{
+public:
+    explicit PageTabList(QTabBar *bar)
+        : QAccessibleWidget(bar, QAccessible::PageTabList)
+    {}
+
+    ~PageTabList() override
+    {
+        for (QAccessible::Id id : std::as_const(m_ids))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QTabBar *bar() const { return static_cast<QTabBar *>(widget()); }
+
+    QAccessibleInterface *tab(int index) const
+    {
+        while (m_ids.size() <= index)
+            m_ids.append(QAccessible::registerAccessibleInterface(new PageTab(bar(), int(m_ids.size()))));
+        return QAccessible::accessibleInterface(m_ids[index]);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        // Named by the strip's purpose only where the code gives one; the tabs carry the captions.
+        return t == QAccessible::Name ? bar()->accessibleName() : QAccessibleWidget::text(t);
+    }
+
+    // The tabs, then the bar's scroll buttons.
+    int childCount() const override { return bar()->count() + QAccessibleWidget::childCount(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0)
+            return nullptr;
+        const int tabs = bar()->count();
+        return index < tabs ? tab(index) : QAccessibleWidget::child(index - tabs);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int i = 0; i < bar()->count(); ++i)
+            if (tab(i) == child)
+                return i;
+        const int other = QAccessibleWidget::indexOfChild(child);
+        return other < 0 ? -1 : bar()->count() + other;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const int index = bar()->tabAt(bar()->mapFromGlobal(QPoint(x, y)));
+        return index >= 0 ? tab(index) : QAccessibleWidget::childAt(x, y);
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        return bar()->hasFocus() && bar()->currentIndex() >= 0 ? tab(bar()->currentIndex())
+                                                                : nullptr;
+    }
+
+private:
+    mutable QList<QAccessible::Id> m_ids;
+};
+
+// A page container: as Qt reads a plain widget, except that out of view it is neither
+// visible nor showing and shows none of its controls.
+class Page : public QAccessibleWidget
+{
+public:
+    explicit Page(QWidget *w)
+        : QAccessibleWidget(w)
+    {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (isOffView(widget())) {
+            s.invisible = true;
+            s.offscreen = true;
+        }
+        return s;
+    }
+    int childCount() const override
+    {
+        return isOffView(widget()) ? 0 : QAccessibleWidget::childCount();
+    }
+    QAccessibleInterface *child(int index) const override
+    {
+        return isOffView(widget()) ? nullptr : QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return isOffView(widget()) ? -1 : QAccessibleWidget::indexOfChild(child);
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return isOffView(widget()) ? nullptr : QAccessibleWidget::childAt(x, y);
+    }
+};
+
+QAccessibleInterface *factory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QTabBar")) {
+        if (QTabBar *bar = stripBar(object))
+            return new PageTabList(bar);
+    }
+    // Every plain widget, since a page may be asked for before it is placed; off its dialog
+    // it behaves as Qt's own.
+    if (className == QLatin1String("QWidget") && object->isWidgetType())
+        return new Page(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void selectionChanged(TabStrip *strip, int from, int to)
+{
+    if (!QAccessible::isActive())
+        return;
+    // The bar reports the new tab itself; the old one is told here.
+    if (from >= 0 && from != to) {
+        QAccessibleEvent event(strip->tabBar(), QAccessible::Selection);
+        event.setChild(from);
+        QAccessible::updateAccessibility(&event);
+    }
+    QWidget *dialog = strip->parentWidget();
+    if (!dialog)
+        return;
+    for (QWidget *page : dialog->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!isPage(page))
+            continue;
+        QAccessibleEvent shown(page, isOffView(page) ? QAccessible::ObjectHide
+                                                     : QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+        QAccessibleEvent children(page, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&children);
+    }
+}
+
+bool isOffView(const QWidget *page)
+{
+    return isPage(page) && !page->parentWidget()->rect().intersects(page->geometry());
+}
+
+} // namespace TabStripAccessible
