@@ -2,6 +2,7 @@
 
 #include "images.h"
 #include "picturebox.h"
+#include "tipannouncer.h"
 #include "tiptextlabel.h"
 #include "twips.h"
 
@@ -110,6 +111,9 @@ void frmTip::buildControls()
             m_picture = new PictureBox(container);
             m_picture->setPicture(Images::pixmap(QStringLiteral(":/lightbulb-32-16c.xpm"), "xpm"));
             paintWhite(m_picture);
+            // Its description is the tip on view, heard when Tab reaches it. Named apart from
+            // the label inside, which a screen reader would then leave out when the window opens.
+            m_picture->setAccessibleName(QStringLiteral("Tip"));
             widget = placed = m_picture;
             tabStops.append({row.tabIndex, m_picture});
             break;
@@ -152,7 +156,11 @@ void frmTip::buildControls()
     m_nextTip = findChild<QPushButton *>(QStringLiteral("cmdNextTip"));
     m_ok = findChild<QPushButton *>(QStringLiteral("cmdOK"));
     m_ok->setDefault(true);
-    connect(m_nextTip, &QPushButton::clicked, this, &frmTip::PickRandomTip);
+    m_announcer = std::make_unique<TipAnnouncer>(this);
+    connect(m_nextTip, &QPushButton::clicked, this, [this] {
+        PickRandomTip();
+        m_announcer->announce(TipTextLabel::displayForm(tipCaption()));
+    });
     connect(m_ok, &QPushButton::clicked, this, &QWidget::close);
 
     std::sort(tabStops.begin(), tabStops.end(),
@@ -175,7 +183,7 @@ void frmTip::load(const QString &folder)
     }
     const QString path = QDir(folder).filePath(QLatin1String(FileName));
     if (!LoadTips(path) && m_state == State::FileMissing)
-        m_tipText->setCaption(notFoundMessage());
+        setTipCaption(notFoundMessage());
 }
 
 bool frmTip::LoadTips(const QString &sFile)
@@ -187,8 +195,7 @@ bool frmTip::LoadTips(const QString &sFile)
         return false;
     case TipsFile::Status::Unreadable:
         m_state = State::Unreadable;
-        m_tipText->setCaption(
-            unreadableMessage(sFile, QString::fromLocal8Bit(outcome.reason.c_str())));
+        setTipCaption(unreadableMessage(sFile, QString::fromLocal8Bit(outcome.reason.c_str())));
         return false;
     case TipsFile::Status::Read:
         break;
@@ -210,8 +217,14 @@ void frmTip::DisplayCurrentTip()
     if (TipList.count() == 0)
         return;
     const std::u16string text = TipList.text(static_cast<std::size_t>(TipIndex - 1), LongTipBound);
-    m_tipText->setCaption(QString::fromStdU16String(text));
+    setTipCaption(QString::fromStdU16String(text));
     m_tipScroller->verticalScrollBar()->setValue(0); // every tip reads from its start
+}
+
+void frmTip::setTipCaption(const QString &caption)
+{
+    m_tipText->setCaption(caption);
+    m_picture->setAccessibleDescription(TipTextLabel::displayForm(caption));
 }
 
 QString frmTip::notFoundMessage()

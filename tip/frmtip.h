@@ -10,11 +10,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class PictureBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class TipAnnouncer;
 class TipTextLabel;
 
 class frmTip : public QDialog
@@ -67,6 +69,7 @@ private:
     void load(const QString &folder);
     void buildControls();
     void PickRandomTip();
+    void setTipCaption(const QString &caption);
 
     PickFn m_pick;
     TipsFile TipList;
@@ -78,4 +81,5 @@ private:
     TipTextLabel *m_tipText = nullptr;
     QPushButton *m_nextTip = nullptr;
     QPushButton *m_ok = nullptr;
+    std::unique_ptr<TipAnnouncer> m_announcer;
 };
