@@ -132,7 +132,7 @@ MainMenus::MainMenus(QMainWindow &window)
                                                        : parent->addAction(caption);
             if (r.shortcut)
                 action->setShortcut(QKeySequence(r.shortcut));
-            // Shortcuts fire from anywhere in the window, menus closed or open.
+            // Shortcuts fire from anywhere in the window; an open menu takes the keys first.
             window.addAction(action);
         }
         action->setObjectName(QLatin1String(r.name));
