@@ -1,5 +1,6 @@
 #include "calendarview_accessible.h"
 
+#include "accessibleevents.h"
 #include "calendarview.h"
 #include "calendarview_month.h"
 
@@ -281,7 +282,7 @@ void send(CalendarView *view, QAccessible::Event type, int child)
 {
     QAccessibleEvent event(view, type);
     event.setChild(child);
-    QAccessible::updateAccessibility(&event);
+    AccessibleEvents::send(event);
 }
 
 } // namespace
@@ -297,7 +298,7 @@ void install()
 
 void selectionMoved(CalendarView *view, QDate from)
 {
-    if (!QAccessible::isActive())
+    if (!AccessibleEvents::heard())
         return;
     const QDate to = value(view);
     const int first = firstWeekday(view);
@@ -314,10 +315,10 @@ void selectionMoved(CalendarView *view, QDate from)
 
 void namesChanged(CalendarView *view)
 {
-    if (!QAccessible::isActive())
+    if (!AccessibleEvents::heard())
         return;
     QAccessibleEvent table(view, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&table);
+    AccessibleEvents::send(table);
     for (int i = 0; i < OwnChildren; ++i)
         send(view, QAccessible::NameChanged, i);
 }
@@ -326,7 +327,7 @@ void focusEntered(CalendarView *view)
 {
     // After the view's own focus event, which Qt sends once this handler has returned.
     QTimer::singleShot(0, view, [view] {
-        if (!QAccessible::isActive() || !view->hasFocus())
+        if (!AccessibleEvents::heard() || !view->hasFocus())
             return;
         const QDate selected = value(view);
         const int index = CalendarMonth::cellIndex(selected, firstWeekday(view), selected);

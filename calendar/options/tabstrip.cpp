@@ -1,5 +1,7 @@
 #include "tabstrip.h"
 
+#include "accessibleevents.h"
+
 #include <QAccessibleWidget>
 #include <QKeySequence>
 #include <QPointer>
@@ -316,13 +318,13 @@ void install()
 
 void selectionChanged(TabStrip *strip, int from, int to)
 {
-    if (!QAccessible::isActive())
+    if (!AccessibleEvents::heard())
         return;
     // The bar reports the new tab itself; the old one is told here.
     if (from >= 0 && from != to) {
         QAccessibleEvent event(strip->tabBar(), QAccessible::Selection);
         event.setChild(from);
-        QAccessible::updateAccessibility(&event);
+        AccessibleEvents::send(event);
     }
     QWidget *dialog = strip->parentWidget();
     if (!dialog)
@@ -332,9 +334,9 @@ void selectionChanged(TabStrip *strip, int from, int to)
             continue;
         QAccessibleEvent shown(page, isOffView(page) ? QAccessible::ObjectHide
                                                      : QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
+        AccessibleEvents::send(shown);
         QAccessibleEvent children(page, QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&children);
+        AccessibleEvents::send(children);
     }
 }
 
