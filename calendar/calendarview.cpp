@@ -274,6 +274,8 @@ CalendarView::CalendarView(QWidget *parent)
     d->monthList = new QComboBox(this);
     d->monthList->setObjectName(QStringLiteral("monthList"));
     d->monthList->setAccessibleName(tr("Month"));
+    // Qt reads a drop-down list by its entry on this desktop, not by its name: say it after.
+    d->monthList->setAccessibleDescription(tr("Month"));
     d->yearSelector = new QSpinBox(this);
     d->yearSelector->setObjectName(QStringLiteral("yearSelector"));
     d->yearSelector->setAccessibleName(tr("Year"));
