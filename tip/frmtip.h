@@ -65,6 +65,9 @@ public:
     // The tip area's caption, exactly as it was set.
     QString tipCaption() const;
 
+    // What tells a screen reader of a new tip.
+    const TipAnnouncer &announcer() const { return *m_announcer; }
+
 private:
     void load(const QString &folder);
     void buildControls();

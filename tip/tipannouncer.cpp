@@ -61,6 +61,7 @@ void TipAnnouncer::announce(const QString &text)
     if (text.isEmpty())
         return;
     static_cast<Notification *>(accessible())->spoken = text;
+    ++m_count;
     QAccessibleEvent shown(accessible(), QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }

@@ -23,6 +23,10 @@ public:
     // The notification as assistive technology reads it.
     QAccessibleInterface *accessible() const;
 
+    // How many texts were said (for tests, where no event reaches a listener).
+    int count() const { return m_count; }
+
 private:
     QAccessible::Id m_id;
+    int m_count = 0;
 };
