@@ -176,7 +176,15 @@ class Events:
 
     def __init__(self):
         self.focused = []
+        self.selected = []
         pyatspi.Registry.registerEventListener(self.on_focus, "object:state-changed:focused")
+        pyatspi.Registry.registerEventListener(self.on_selected, "object:state-changed:selected")
+
+    def on_selected(self, event):
+        try:
+            self.selected.append((event.source.getRoleName(), event.source.name, event.detail1))
+        except Exception:
+            pass
 
     def on_focus(self, event):
         if event.detail1:
@@ -188,6 +196,7 @@ class Events:
     def clear(self):
         pump()
         self.focused.clear()
+        self.selected.clear()
 
 
 def long_date(day):
@@ -202,10 +211,11 @@ PAGE_SENTINELS = {  # names that only the controls of one page carry
 TABS = ["View", "Calendar", "About"]
 
 
-def options_checks(dialog):
+def options_checks(dialog, events):
     tabs = wait_for("the page-tab list", lambda: find(
         dialog, lambda n: n.getRole() == pyatspi.ROLE_PAGE_TAB_LIST))
-    names = [tabs.getChildAtIndex(i).name for i in range(tabs.childCount)]
+    names = [tabs.getChildAtIndex(i).name for i in range(tabs.childCount)
+             if tabs.getChildAtIndex(i).getRole() == pyatspi.ROLE_PAGE_TAB]
     check("the tab strip is a page-tab list with one tab per page", names == TABS, names)
 
     def selected_tab():
@@ -215,7 +225,15 @@ def options_checks(dialog):
 
     for step, expected in enumerate([0, 1, 2, 0]):
         if step:
+            events.clear()
             key("ctrl+Tab")
+            try:
+                wait_for("the selection event of the new tab",
+                         lambda: ("page tab", TABS[expected], 1) in events.selected, timeout=5)
+                check(f"Ctrl+Tab {step} tells that {TABS[expected]!r} is selected", True)
+            except TimeoutError:
+                check(f"Ctrl+Tab {step} tells that {TABS[expected]!r} is selected", False,
+                      events.selected)
         try:
             wait_for(f"tab {TABS[expected]!r} selected",
                      lambda: selected_tab() == TABS[expected], timeout=5)
@@ -224,7 +242,6 @@ def options_checks(dialog):
             check(f"after {step} Ctrl+Tab the selected tab is {TABS[expected]!r}", False,
                   selected_tab())
         showing = {n.name for n, _ in walk(dialog) if has(n, pyatspi.STATE_SHOWING)}
-        everywhere = {n.name for n, _ in walk(dialog)}
         for page, sentinels in PAGE_SENTINELS.items():
             for name in sentinels:
                 if page == expected:
@@ -232,7 +249,6 @@ def options_checks(dialog):
                 else:
                     check(f"  {name!r} of an off-view page is not showing",
                           name not in showing)
-        del everywhere
 
 
 def run_check(calendar, tip):
@@ -256,9 +272,11 @@ def run_check(calendar, tip):
           [c.name for c in selected] == [long_date(today)], [c.name for c in selected])
     check("today's cell says so", selected and "today" in selected[0].description,
           selected and selected[0].description)
-    for name in ("Month", "Year"):
-        check(f"the {name.lower()} selector is named {name!r}",
-              find(table, lambda n: n.name == name) is not None)
+    # A drop-down list is read by its entry here; the month list says what it is after it.
+    check("the month list says 'Month'", find(
+        table, lambda n: n.getRole() == pyatspi.ROLE_COMBO_BOX and n.description == "Month"))
+    check("the year selector is named 'Year'", find(
+        table, lambda n: n.getRole() == pyatspi.ROLE_SPIN_BUTTON and n.name == "Year"))
 
     wid = x_window(cal.pid, "Orvane Calendar")
     subprocess.run(["xdotool", "windowactivate", "--sync", wid], timeout=10)
@@ -278,7 +296,7 @@ def run_check(calendar, tip):
 
     key("alt+c", "o")
     dialog = window(app, "Options")
-    options_checks(dialog)
+    options_checks(dialog, events)
     key("Escape")
     stop(cal)
 
@@ -291,9 +309,10 @@ def run_check(calendar, tip):
         tip_window, lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.name.strip() in tips
         and n.name.strip()))
     check("the tip text is readable", bool(label))
-    picture = find(tip_window, lambda n: n.getRole() == pyatspi.ROLE_PANEL
+    picture = find(tip_window, lambda n: n.getRole() != pyatspi.ROLE_PUSH_BUTTON
                    and has(n, pyatspi.STATE_FOCUSABLE))
-    check("the focusable picture box has a name", picture is not None and bool(picture.name),
+    check("the focusable tip area has a name and reads the tip",
+          picture is not None and picture.name == "Tip" and picture.description == label.name,
           picture and describe(picture))
     stop(proc)
 
