@@ -8,15 +8,26 @@
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
+#include <QTimer>
+
+namespace {
+// Its accessible interface must be known before the bar exists, which may be asked for it.
+QTabBar *newBar(TabStrip *strip)
+{
+    TabStripAccessible::install();
+    return new QTabBar(strip);
+}
+} // namespace
 
 TabStrip::TabStrip(QWidget *parent)
     : QWidget(parent)
-    , m_bar((TabStripAccessible::install(), new QTabBar(this)))
+    , m_bar(newBar(this))
 {
     m_bar->setObjectName(QStringLiteral("tabs"));
     m_bar->setDrawBase(false); // the pane below draws the line the tabs stand on
     m_bar->setExpanding(false);
     m_bar->setUsesScrollButtons(true);
+    m_bar->installEventFilter(this);
     connect(m_bar, &QTabBar::currentChanged, this, [this](int index) {
         emit click();
         // The handler has moved the pages by now; tell what went out of view and what came in.
@@ -79,6 +90,13 @@ void TabStrip::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layOutBar();
+}
+
+bool TabStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_bar && event->type() == QEvent::FocusIn)
+        TabStripAccessible::focusEntered(this);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TabStrip::paintEvent(QPaintEvent *)
@@ -338,6 +356,19 @@ void selectionChanged(TabStrip *strip, int from, int to)
         QAccessibleEvent children(page, QAccessible::ObjectReorder);
         AccessibleEvents::send(children);
     }
+}
+
+void focusEntered(TabStrip *strip)
+{
+    // After the bar's own focus event, which Qt sends once the focus has moved.
+    QTimer::singleShot(0, strip, [strip] {
+        QTabBar *bar = strip->tabBar();
+        if (!AccessibleEvents::heard() || !bar->hasFocus() || bar->currentIndex() < 0)
+            return;
+        QAccessibleEvent event(bar, QAccessible::Focus);
+        event.setChild(bar->currentIndex());
+        AccessibleEvents::send(event);
+    });
 }
 
 bool isOffView(const QWidget *page)

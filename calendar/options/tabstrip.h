@@ -40,6 +40,7 @@ signals:
     void click();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -61,6 +62,9 @@ void install();
 
 // The selected tab changed from `from` to `to` (0-based; -1 for none).
 void selectionChanged(TabStrip *strip, int from, int to);
+
+// The row of tabs took the focus: the selected tab takes it on to the screen reader.
+void focusEntered(TabStrip *strip);
 
 // Whether `page` is a page container beside a tab strip that lies outside its window.
 bool isOffView(const QWidget *page);

@@ -43,6 +43,7 @@ private slots:
     void selectionFollows_data();
     void selectionFollows();
     void pressingATabSelectsIt();
+    void focusOnTheTabsNamesTheTab();
     void pagesOutOfViewAreLeftOut_data();
     void pagesOutOfViewAreLeftOut();
 
@@ -132,6 +133,22 @@ void tst_OptionsAccessible::pressingATabSelectsIt()
     about->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(f.control<TabStrip>("tbsOptions")->selectedIndex(), 3);
     QVERIFY(f.control<QWidget>("picOptions(2)")->isEnabled()); // the page switch ran
+}
+
+void tst_OptionsAccessible::focusOnTheTabsNamesTheTab()
+{
+    // After the bar's own focus event, the selected tab's: the screen reader says which tab.
+    OptionsFixture f;
+    QVERIFY(f.show());
+    f.control<TabStrip>("tbsOptions")->setSelectedIndex(2);
+    f.control<QWidget>("cmdOK")->setFocus();
+    seen.clear();
+    f.control<TabStrip>("tbsOptions")->tabBar()->setFocus();
+    QTRY_VERIFY(!seen.isEmpty());
+    QCOMPARE(seen.back().type, QAccessible::Focus);
+    QCOMPARE(seen.back().name, QStringLiteral("Calendar"));
+    QVERIFY(tabList(f)->child(1)->state().focused);
+    QVERIFY(!tabList(f)->child(0)->state().focused);
 }
 
 void tst_OptionsAccessible::pagesOutOfViewAreLeftOut_data()
