@@ -1,6 +1,6 @@
 #include "calendarview_accessible.h"
 
-#include "accessibleevents.h"
+#include "accessibility.h"
 #include "calendarview.h"
 #include "calendarview_month.h"
 
@@ -35,27 +35,17 @@ int firstWeekday(const CalendarView *view)
 
 // A weekday header (child 0 to 6) or a day cell (child 7 to 48); it reads the view afresh on
 // every call, so a new month or first weekday needs no new interfaces.
-class Cell : public QAccessibleInterface, public QAccessibleTableCellInterface
+class Cell : public Accessibility::WidgetPart, public QAccessibleTableCellInterface
 {
 public:
     Cell(CalendarView *view, int child)
-        : m_view(view)
+        : WidgetPart(view)
         , m_child(child)
     {}
 
     bool isHeader() const { return m_child < FirstCell; }
     int cellIndex() const { return m_child - FirstCell; }
-    QDate date() const { return CalendarMonth::cellDate(value(m_view), firstWeekday(m_view), cellIndex()); }
-
-    bool isValid() const override { return !m_view.isNull(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_view); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    void setText(QAccessible::Text, const QString &) override {}
+    QDate date() const { return CalendarMonth::cellDate(value(view()), firstWeekday(view()), cellIndex()); }
 
     QAccessible::Role role() const override
     {
@@ -64,14 +54,14 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (!m_view)
+        if (!view())
             return {};
-        const QLocale locale = m_view->locale();
+        const QLocale locale = view()->locale();
         if (isHeader()) {
             if (t != QAccessible::Name)
                 return {};
             return CalendarMonth::weekdayName(
-                CalendarMonth::weekdayInColumn(m_child, firstWeekday(m_view)), 2, locale);
+                CalendarMonth::weekdayInColumn(m_child, firstWeekday(view())), 2, locale);
         }
         const QDate day = date();
         if (t == QAccessible::Name)
@@ -80,9 +70,9 @@ public:
         if (t != QAccessible::Description)
             return {};
         QStringList said;
-        if (day == m_view->today())
+        if (day == view()->today())
             said << phrase(Phrase::Today, locale);
-        const QDate shown = value(m_view);
+        const QDate shown = value(view());
         const int months = (day.year() - shown.year()) * 12 + day.month() - shown.month();
         if (months < 0)
             said << phrase(Phrase::PreviousMonth, locale);
@@ -93,27 +83,27 @@ public:
 
     QRect rect() const override
     {
-        if (!m_view)
+        if (!view())
             return {};
-        const QRect r = isHeader() ? m_view->headerRect(m_child) : m_view->cellRect(cellIndex());
-        return QRect(m_view->mapToGlobal(r.topLeft()), r.size());
+        const QRect r = isHeader() ? view()->headerRect(m_child) : view()->cellRect(cellIndex());
+        return QRect(view()->mapToGlobal(r.topLeft()), r.size());
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State s;
-        if (!m_view)
+        if (!view())
             return s;
-        if (!m_view->isVisible())
+        if (!view()->isVisible())
             s.invisible = true;
-        if (!m_view->isEnabled())
+        if (!view()->isEnabled())
             s.disabled = true;
         if (isHeader())
             return s;
         s.selectable = true;
         s.focusable = true;
         s.selected = isSelected();
-        s.focused = s.selected && m_view->hasFocus();
+        s.focused = s.selected && view()->hasFocus();
         return s;
     }
 
@@ -125,7 +115,7 @@ public:
     }
 
     // Headers take part as cells of no row, so that asking any child for its column works.
-    bool isSelected() const override { return !isHeader() && m_view && date() == value(m_view); }
+    bool isSelected() const override { return !isHeader() && view() && date() == value(view()); }
     QList<QAccessibleInterface *> columnHeaderCells() const override;
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return isHeader() ? m_child : cellIndex() % Columns; }
@@ -135,7 +125,8 @@ public:
     QAccessibleInterface *table() const override { return parent(); }
 
 private:
-    QPointer<CalendarView> m_view;
+    CalendarView *view() const { return static_cast<CalendarView *>(m_owner.data()); }
+
     int m_child;
 };
 
@@ -264,9 +255,9 @@ private:
 
 QList<QAccessibleInterface *> Cell::columnHeaderCells() const
 {
-    if (isHeader() || !m_view)
+    if (isHeader() || !view())
         return {};
-    auto *table = static_cast<Table *>(QAccessible::queryAccessibleInterface(m_view));
+    auto *table = static_cast<Table *>(QAccessible::queryAccessibleInterface(view()));
     return {table->header(columnIndex())};
 }
 
@@ -282,23 +273,19 @@ void send(CalendarView *view, QAccessible::Event type, int child)
 {
     QAccessibleEvent event(view, type);
     event.setChild(child);
-    AccessibleEvents::send(event);
+    Accessibility::send(event);
 }
 
 } // namespace
 
 void install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    Accessibility::installFactory(factory);
 }
 
 void selectionMoved(CalendarView *view, QDate from)
 {
-    if (!AccessibleEvents::heard())
+    if (!Accessibility::heard())
         return;
     const QDate to = value(view);
     const int first = firstWeekday(view);
@@ -315,10 +302,10 @@ void selectionMoved(CalendarView *view, QDate from)
 
 void namesChanged(CalendarView *view)
 {
-    if (!AccessibleEvents::heard())
+    if (!Accessibility::heard())
         return;
     QAccessibleEvent table(view, QAccessible::NameChanged);
-    AccessibleEvents::send(table);
+    Accessibility::send(table);
     for (int i = 0; i < OwnChildren; ++i)
         send(view, QAccessible::NameChanged, i);
 }
@@ -327,7 +314,7 @@ void focusEntered(CalendarView *view)
 {
     // After the view's own focus event, which Qt sends once this handler has returned.
     QTimer::singleShot(0, view, [view] {
-        if (!AccessibleEvents::heard() || !view->hasFocus())
+        if (!Accessibility::heard() || !view->hasFocus())
             return;
         const QDate selected = value(view);
         const int index = CalendarMonth::cellIndex(selected, firstWeekday(view), selected);

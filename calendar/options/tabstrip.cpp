@@ -1,6 +1,6 @@
 #include "tabstrip.h"
 
-#include "accessibleevents.h"
+#include "accessibility.h"
 
 #include <QAccessibleWidget>
 #include <QKeySequence>
@@ -142,23 +142,15 @@ bool isPage(const QWidget *w)
 }
 
 // One tab: its caption is its name, its tool tip its description.
-class PageTab : public QAccessibleInterface, public QAccessibleActionInterface
+class PageTab : public Accessibility::WidgetPart, public QAccessibleActionInterface
 {
 public:
     PageTab(QTabBar *bar, int index)
-        : m_bar(bar)
+        : WidgetPart(bar)
         , m_index(index)
     {}
 
-    bool isValid() const override { return m_bar && m_index < m_bar->count(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_bar ? m_bar->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_bar); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    void setText(QAccessible::Text, const QString &) override {}
+    bool isValid() const override { return m_owner && m_index < bar()->count(); }
     QAccessible::Role role() const override { return QAccessible::PageTab; }
 
     QString text(QAccessible::Text t) const override
@@ -166,9 +158,9 @@ public:
         if (!isValid())
             return {};
         switch (t) {
-        case QAccessible::Name: return withoutAccessKey(m_bar->tabText(m_index));
-        case QAccessible::Description: return m_bar->tabToolTip(m_index);
-        case QAccessible::Accelerator: return QKeySequence::mnemonic(m_bar->tabText(m_index)).toString(QKeySequence::NativeText);
+        case QAccessible::Name: return withoutAccessKey(bar()->tabText(m_index));
+        case QAccessible::Description: return bar()->tabToolTip(m_index);
+        case QAccessible::Accelerator: return QKeySequence::mnemonic(bar()->tabText(m_index)).toString(QKeySequence::NativeText);
         default: return {};
         }
     }
@@ -177,8 +169,8 @@ public:
     {
         if (!isValid())
             return {};
-        const QRect r = m_bar->tabRect(m_index);
-        return QRect(m_bar->mapToGlobal(r.topLeft()), r.size());
+        const QRect r = bar()->tabRect(m_index);
+        return QRect(bar()->mapToGlobal(r.topLeft()), r.size());
     }
 
     QAccessible::State state() const override
@@ -186,12 +178,12 @@ public:
         QAccessible::State s;
         if (!isValid())
             return s;
-        s.invisible = !m_bar->isVisible() || !m_bar->isTabVisible(m_index);
-        s.disabled = !m_bar->isEnabled() || !m_bar->isTabEnabled(m_index);
+        s.invisible = !bar()->isVisible() || !bar()->isTabVisible(m_index);
+        s.disabled = !bar()->isEnabled() || !bar()->isTabEnabled(m_index);
         s.selectable = true;
         s.focusable = true;
-        s.selected = m_index == m_bar->currentIndex();
-        s.focused = s.selected && m_bar->hasFocus();
+        s.selected = m_index == bar()->currentIndex();
+        s.focused = s.selected && bar()->hasFocus();
         return s;
     }
 
@@ -206,11 +198,12 @@ public:
     void doAction(const QString &name) override
     {
         if (name == pressAction() && isValid())
-            m_bar->setCurrentIndex(m_index);
+            bar()->setCurrentIndex(m_index);
     }
 
 private:
-    QPointer<QTabBar> m_bar;
+    QTabBar *bar() const { return static_cast<QTabBar *>(m_owner.data()); }
+
     int m_index;
 };
 
@@ -327,22 +320,18 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 
 void install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    Accessibility::installFactory(factory);
 }
 
 void selectionChanged(TabStrip *strip, int from, int to)
 {
-    if (!AccessibleEvents::heard())
+    if (!Accessibility::heard())
         return;
     // The bar reports the new tab itself; the old one is told here.
     if (from >= 0 && from != to) {
         QAccessibleEvent event(strip->tabBar(), QAccessible::Selection);
         event.setChild(from);
-        AccessibleEvents::send(event);
+        Accessibility::send(event);
     }
     QWidget *dialog = strip->parentWidget();
     if (!dialog)
@@ -352,9 +341,9 @@ void selectionChanged(TabStrip *strip, int from, int to)
             continue;
         QAccessibleEvent shown(page, isOffView(page) ? QAccessible::ObjectHide
                                                      : QAccessible::ObjectShow);
-        AccessibleEvents::send(shown);
+        Accessibility::send(shown);
         QAccessibleEvent children(page, QAccessible::ObjectReorder);
-        AccessibleEvents::send(children);
+        Accessibility::send(children);
     }
 }
 
@@ -363,11 +352,11 @@ void focusEntered(TabStrip *strip)
     // After the bar's own focus event, which Qt sends once the focus has moved.
     QTimer::singleShot(0, strip, [strip] {
         QTabBar *bar = strip->tabBar();
-        if (!AccessibleEvents::heard() || !bar->hasFocus() || bar->currentIndex() < 0)
+        if (!Accessibility::heard() || !bar->hasFocus() || bar->currentIndex() < 0)
             return;
         QAccessibleEvent event(bar, QAccessible::Focus);
         event.setChild(bar->currentIndex());
-        AccessibleEvents::send(event);
+        Accessibility::send(event);
     });
 }
 

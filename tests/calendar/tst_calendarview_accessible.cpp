@@ -1,6 +1,6 @@
 // The month view as a screen reader reads it, through QAccessible.
 
-#include "accessibleevents.h"
+#include "accessibility.h"
 #include "calendarview.h"
 
 #include <QAccessible>
@@ -91,7 +91,7 @@ private:
 
 void tst_CalendarViewAccessible::initTestCase()
 {
-    AccessibleEvents::setWatcher(record);
+    Accessibility::setWatcher(record);
 }
 
 void tst_CalendarViewAccessible::init()

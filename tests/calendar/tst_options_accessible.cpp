@@ -1,6 +1,6 @@
 // The options dialog's tab strip and pages as a screen reader reads them, through QAccessible.
 
-#include "accessibleevents.h"
+#include "accessibility.h"
 #include "options/tabstrip.h"
 #include "tst_options_fixture.h"
 
@@ -35,8 +35,8 @@ class tst_OptionsAccessible : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { AccessibleEvents::setWatcher(record); }
-    void cleanupTestCase() { AccessibleEvents::setWatcher({}); }
+    void initTestCase() { Accessibility::setWatcher(record); }
+    void cleanupTestCase() { Accessibility::setWatcher({}); }
     void init() { seen.clear(); }
 
     void tabsArePageTabs();

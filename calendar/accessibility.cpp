@@ -1,6 +1,8 @@
-#include "accessibleevents.h"
+#include "accessibility.h"
 
-namespace AccessibleEvents {
+#include <QList>
+
+namespace Accessibility {
 namespace {
 std::function<void(QAccessibleEvent *)> &watcher()
 {
@@ -8,6 +10,15 @@ std::function<void(QAccessibleEvent *)> &watcher()
     return w;
 }
 } // namespace
+
+void installFactory(QAccessible::InterfaceFactory factory)
+{
+    static QList<QAccessible::InterfaceFactory> installed;
+    if (installed.contains(factory))
+        return;
+    installed.append(factory);
+    QAccessible::installFactory(factory);
+}
 
 bool heard()
 {
@@ -26,4 +37,4 @@ void setWatcher(std::function<void(QAccessibleEvent *)> w)
     watcher() = std::move(w);
 }
 
-} // namespace AccessibleEvents
+} // namespace Accessibility
