@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "calendarview.h"
 #include "calendarview_month.h"
+#include "calendarview_values.h"
 
 #include <QAccessibleWidget>
 #include <QLocale>
@@ -65,8 +66,9 @@ public:
         }
         const QDate day = date();
         if (t == QAccessible::Name)
-            return day.isValid() && day.year() >= 1 ? locale.toString(day, QLocale::LongFormat)
-                                                    : QString();
+            // Days past the supported years are drawn empty, and so they read.
+            return CalendarValues::inRange(day) ? locale.toString(day, QLocale::LongFormat)
+                                                : QString();
         if (t != QAccessible::Description)
             return {};
         QStringList said;

@@ -122,27 +122,39 @@ void tst_CalendarViewAccessible::tableNamesAndHeaders_data()
     QTest::addColumn<QString>("lastHeader");
     QTest::addColumn<QString>("firstCell");
     QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("lastCell");
 
     // The name is the full month whatever the title shows; the cells follow the first day.
     QTest::newRow("English, December 2026 from Monday")
         << QLocale::c() << QDate(2026, 12, 22) << 2 << "December 2026" << "Monday" << "Sunday"
-        << "Monday, 30 November 2026" << "Tuesday, 22 December 2026";
+        << "Monday, 30 November 2026" << "Tuesday, 22 December 2026"
+        << "Sunday, 10 January 2027";
     QTest::newRow("English, December 2026 from Sunday")
         << QLocale::c() << QDate(2026, 12, 22) << 1 << "December 2026" << "Sunday"
-        << "Saturday" << "Sunday, 29 November 2026" << "Tuesday, 22 December 2026";
+        << "Saturday" << "Sunday, 29 November 2026" << "Tuesday, 22 December 2026"
+        << "Saturday, 9 January 2027";
     QTest::newRow("English, February 2021 from Monday starts on its first day")
         << QLocale::c() << QDate(2021, 2, 28) << 2 << "February 2021" << "Monday" << "Sunday"
-        << "Monday, 1 February 2021" << "Sunday, 28 February 2021";
+        << "Monday, 1 February 2021" << "Sunday, 28 February 2021"
+        << "Sunday, 14 March 2021";
     QTest::newRow("English, March 2024 from Saturday")
         << QLocale::c() << QDate(2024, 3, 1) << 7 << "March 2024" << "Saturday" << "Friday"
-        << "Saturday, 24 February 2024" << "Friday, 1 March 2024";
+        << "Saturday, 24 February 2024" << "Friday, 1 March 2024"
+        << "Friday, 5 April 2024";
     QTest::newRow("Russian, December 2026 from Monday")
         << QLocale(QLocale::Russian) << QDate(2026, 12, 22) << 2 << "Декабрь 2026"
         << "понедельник" << "воскресенье" << "понедельник, 30 ноября 2026 г."
-        << "вторник, 22 декабря 2026 г.";
+        << "вторник, 22 декабря 2026 г." << "воскресенье, 10 января 2027 г.";
+    QTest::newRow("January of the first year: the days before it are empty")
+        << QLocale::c() << QDate(1, 1, 3) << 1 << "January 1" << "Sunday" << "Saturday" << ""
+        << "Wednesday, 3 January 0001" << "Saturday, 10 February 0001";
+    QTest::newRow("December of the last year: the days after it are empty")
+        << QLocale::c() << QDate(9999, 12, 31) << 2 << "December 9999" << "Monday" << "Sunday"
+        << "Monday, 29 November 9999" << "Friday, 31 December 9999" << "";
     QTest::newRow("Russian, January 2027 from Wednesday")
         << QLocale(QLocale::Russian) << QDate(2027, 1, 1) << 4 << "Январь 2027" << "среда"
-        << "вторник" << "среда, 30 декабря 2026 г." << "пятница, 1 января 2027 г.";
+        << "вторник" << "среда, 30 декабря 2026 г." << "пятница, 1 января 2027 г."
+        << "вторник, 9 февраля 2027 г.";
 }
 
 void tst_CalendarViewAccessible::tableNamesAndHeaders()
@@ -176,6 +188,7 @@ void tst_CalendarViewAccessible::tableNamesAndHeaders()
 
     QCOMPARE(cell(0, 0)->role(), QAccessible::Cell);
     QTEST(cell(0, 0)->text(QAccessible::Name), "firstCell");
+    QTEST(cell(5, 6)->text(QAccessible::Name), "lastCell");
     QVERIFY(selectedCell());
     QTEST(selectedCell()->text(QAccessible::Name), "selected");
     QCOMPARE(t->indexOfChild(selectedCell()), Headers
