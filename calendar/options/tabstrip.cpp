@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
@@ -24,7 +25,10 @@ TabStrip::TabStrip(QWidget *parent)
     m_bar->setUsesScrollButtons(true);
     m_bar->installEventFilter(this);
     connect(m_bar, &QTabBar::currentChanged, this, [this](int index) {
+        const QPointer<TabStrip> alive(this);
         emit click();
+        if (!alive)
+            return; // a handler closed the dialog
         // The handler has moved the pages by now; tell what went out of view and what came in.
         TabStripAccessible::selectionChanged(this, m_selected, index);
         m_selected = index;
