@@ -13,6 +13,8 @@ orvane_install_missing dbus-daemon procps
 # clang and its sanitizer runtime build the tips file fuzzer; the package check makes a
 # Debian package and validates what it installs.
 orvane_install_missing clang libclang-rt-14-dev dpkg-dev file desktop-file-utils appstream strace
+# The accessibility check reads the real windows through the accessibility bus.
+orvane_install_missing python3-pyatspi at-spi2-core dbus
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON

@@ -1,5 +1,6 @@
 #include "calendarview.h"
 
+#include "calendarview_accessible.h"
 #include "calendarview_month.h"
 #include "calendarview_values.h"
 #include "twips.h"
@@ -139,6 +140,7 @@ struct CalendarView::Private
     {
         if (!CalendarValues::inRange(date))
             return;
+        const QDate from = settings.value;
         settings.value = date;
         {
             const QSignalBlocker blockMonth(monthList);
@@ -147,6 +149,8 @@ struct CalendarView::Private
             yearSelector->setValue(date.year());
         }
         q->update();
+        if (from != date)
+            CalendarViewAccessible::selectionMoved(q, from);
     }
 
     void paintTitle(QPainter &p, const Layout &layout) const
@@ -262,6 +266,7 @@ CalendarView::CalendarView(QWidget *parent)
     : QWidget(parent)
     , d(new Private{this, {}, clockToday, nullptr, nullptr})
 {
+    CalendarViewAccessible::install();
     d->settings.value = d->today();
     setFont(viewFont());
     setFocusPolicy(Qt::StrongFocus);
@@ -270,6 +275,8 @@ CalendarView::CalendarView(QWidget *parent)
     d->monthList = new QComboBox(this);
     d->monthList->setObjectName(QStringLiteral("monthList"));
     d->monthList->setAccessibleName(tr("Month"));
+    // Qt reads a drop-down list by its entry on this desktop, not by its name: say it after.
+    d->monthList->setAccessibleDescription(tr("Month"));
     d->yearSelector = new QSpinBox(this);
     d->yearSelector->setObjectName(QStringLiteral("yearSelector"));
     d->yearSelector->setAccessibleName(tr("Year"));
@@ -311,6 +318,9 @@ bool CalendarView::set(Property id, const QVariant &value)
     CalendarValues::store(d->settings, id, *converted);
     if (id == Property::DateSelectors)
         d->placeSelectors();
+    if (id == Property::FirstWeekday || id == Property::DayNameLength
+        || id == Property::MonthNameLength)
+        CalendarViewAccessible::namesChanged(this);
     update();
     return true;
 }
@@ -351,6 +361,21 @@ void CalendarView::setToday(QDate date)
     setTodaySource(date.isValid() ? TodayFn([date] { return date; }) : TodayFn());
 }
 
+QDate CalendarView::today() const
+{
+    return d->today();
+}
+
+QRect CalendarView::cellRect(int index) const
+{
+    return d->computeLayout().cell(index % CalendarMonth::Columns, index / CalendarMonth::Columns);
+}
+
+QRect CalendarView::headerRect(int column) const
+{
+    return d->computeLayout().headerCell(column);
+}
+
 void CalendarView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -372,12 +397,22 @@ void CalendarView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     switch (event->type()) {
-    case QEvent::LocaleChange: d->fillMonthNames(); update(); break;
+    case QEvent::LocaleChange:
+        d->fillMonthNames();
+        update();
+        CalendarViewAccessible::namesChanged(this);
+        break;
     case QEvent::FontChange:
     case QEvent::StyleChange: d->placeSelectors(); break;
     case QEvent::PaletteChange: update(); break;
     default: break;
     }
+}
+
+void CalendarView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    CalendarViewAccessible::focusEntered(this);
 }
 
 void CalendarView::keyPressEvent(QKeyEvent *event)

@@ -42,11 +42,18 @@ public:
 
     // Fixes the date marked as today (for tests); an invalid date goes back to the clock.
     void setToday(QDate date);
+    QDate today() const;
+
+    // Where a day cell (row by row from the top left) and a weekday's header lie, in the
+    // view's coordinates; what assistive technology reports as their places.
+    QRect cellRect(int index) const;
+    QRect headerRect(int column) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;

@@ -134,7 +134,8 @@ MainMenus::MainMenus(QMainWindow &window)
                                                        : parent->addAction(caption);
             if (r.shortcut)
                 action->setShortcut(QKeySequence(r.shortcut));
-            // Shortcuts fire from anywhere in the window, menus closed or open.
+            // Shortcuts fire from anywhere in the window while its menus are closed; an open
+            // menu takes the keys, as menus do.
             window.addAction(action);
         }
         action->setObjectName(QLatin1String(r.name));

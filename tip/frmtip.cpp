@@ -2,6 +2,7 @@
 
 #include "images.h"
 #include "picturebox.h"
+#include "tipannouncer.h"
 #include "tiptextlabel.h"
 #include "twips.h"
 
@@ -125,6 +126,9 @@ void frmTip::buildControls()
             m_picture = new PictureBox(container);
             m_picture->setPicture(Images::pixmap(QStringLiteral(":/lightbulb-32-16c.xpm"), "xpm"));
             paintWhite(m_picture);
+            // Its description is the tip on view, heard when Tab reaches it. Named apart from
+            // the label inside, which a screen reader would then leave out when the window opens.
+            m_picture->setAccessibleName(QStringLiteral("Tip"));
             widget = placed = m_picture;
             tabStops.append({row.tabIndex, m_picture});
             break;
@@ -167,7 +171,11 @@ void frmTip::buildControls()
     m_nextTip = findChild<QPushButton *>(QStringLiteral("cmdNextTip"));
     m_ok = findChild<QPushButton *>(QStringLiteral("cmdOK"));
     m_ok->setDefault(true);
-    connect(m_nextTip, &QPushButton::clicked, this, &frmTip::PickRandomTip);
+    m_announcer = std::make_unique<TipAnnouncer>(this);
+    connect(m_nextTip, &QPushButton::clicked, this, [this] {
+        PickRandomTip();
+        m_announcer->announce(TipTextLabel::displayForm(tipCaption()));
+    });
     connect(m_ok, &QPushButton::clicked, this, &QWidget::close);
 
     std::sort(tabStops.begin(), tabStops.end(),
@@ -186,13 +194,13 @@ void frmTip::load(const std::optional<std::string> &folder)
     }
     if (!folder) {
         m_state = State::Unreadable;
-        m_tipText->setCaption(unreadableMessage(QLatin1String(FileName),
+        setTipCaption(unreadableMessage(QLatin1String(FileName),
                                                 QStringLiteral("The folder of this program could not be found.")));
         return;
     }
     const std::string path = *folder + (folder->ends_with('/') ? "" : "/") + FileName;
     if (!loadTips(path) && m_state == State::FileMissing)
-        m_tipText->setCaption(notFoundMessage());
+        setTipCaption(notFoundMessage());
 }
 
 bool frmTip::LoadTips(const QString &sFile)
@@ -211,8 +219,7 @@ bool frmTip::loadTips(const std::string &path)
         return false;
     case TipsFile::Status::Unreadable:
         m_state = State::Unreadable;
-        m_tipText->setCaption(
-            unreadableMessage(sFile, QString::fromLocal8Bit(outcome.reason.c_str())));
+        setTipCaption(unreadableMessage(sFile, QString::fromLocal8Bit(outcome.reason.c_str())));
         return false;
     case TipsFile::Status::Read:
         break;
@@ -236,13 +243,19 @@ void frmTip::DisplayCurrentTip()
     const std::optional<std::u16string> text = TipList.text(static_cast<quint64>(TipIndex - 1));
     if (!text) {
         m_state = State::Unreadable;
-        m_tipText->setCaption(unreadableMessage(
+        setTipCaption(unreadableMessage(
             m_tipsPath, QStringLiteral("It was changed or removed after the program read it.")));
         return;
     }
     m_state = State::ShowingTips;
-    m_tipText->setCaption(QString::fromStdU16String(*text));
+    setTipCaption(QString::fromStdU16String(*text));
     m_tipScroller->verticalScrollBar()->setValue(0); // every tip reads from its start
+}
+
+void frmTip::setTipCaption(const QString &caption)
+{
+    m_tipText->setCaption(caption);
+    m_picture->setAccessibleDescription(TipTextLabel::displayForm(caption));
 }
 
 QString frmTip::notFoundMessage()

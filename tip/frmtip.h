@@ -12,11 +12,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <memory>
 
 class PictureBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class TipAnnouncer;
 class TipTextLabel;
 
 class frmTip : public QDialog
@@ -67,12 +69,16 @@ public:
     // The tip area's caption, exactly as it was set.
     QString tipCaption() const;
 
+    // What tells a screen reader of a new tip.
+    const TipAnnouncer &announcer() const { return *m_announcer; }
+
 private:
     frmTip(PickFn pick, const std::optional<std::string> &folder, QWidget *parent);
     void load(const std::optional<std::string> &folder);
     bool loadTips(const std::string &path);
     void buildControls();
     void PickRandomTip();
+    void setTipCaption(const QString &caption);
 
     PickFn m_pick;
     TipsFile TipList{LongTipBound};
@@ -85,4 +91,5 @@ private:
     TipTextLabel *m_tipText = nullptr;
     QPushButton *m_nextTip = nullptr;
     QPushButton *m_ok = nullptr;
+    std::unique_ptr<TipAnnouncer> m_announcer;
 };

@@ -1,18 +1,38 @@
 #include "tabstrip.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
+namespace {
+// Its accessible interface must be known before the bar exists, which may be asked for it.
+QTabBar *newBar(TabStrip *strip)
+{
+    TabStripAccessible::install();
+    return new QTabBar(strip);
+}
+} // namespace
+
 TabStrip::TabStrip(QWidget *parent)
     : QWidget(parent)
-    , m_bar(new QTabBar(this))
+    , m_bar(newBar(this))
 {
     m_bar->setObjectName(QStringLiteral("tabs"));
     m_bar->setDrawBase(false); // the pane below draws the line the tabs stand on
     m_bar->setExpanding(false);
     m_bar->setUsesScrollButtons(true);
-    connect(m_bar, &QTabBar::currentChanged, this, &TabStrip::click);
+    m_bar->installEventFilter(this);
+    connect(m_bar, &QTabBar::currentChanged, this, [this](int index) {
+        const QPointer<TabStrip> alive(this);
+        emit click();
+        if (!alive)
+            return; // a handler closed the dialog
+        // The handler has moved the pages by now; tell what went out of view and what came in.
+        TabStripAccessible::selectionChanged(this, m_selected, index);
+        m_selected = index;
+    });
     layOutBar();
 }
 
@@ -69,6 +89,13 @@ void TabStrip::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layOutBar();
+}
+
+bool TabStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_bar && event->type() == QEvent::FocusIn)
+        TabStripAccessible::focusEntered(this);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TabStrip::paintEvent(QPaintEvent *)

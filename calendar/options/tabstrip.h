@@ -40,6 +40,7 @@ signals:
     void click();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -47,4 +48,25 @@ private:
     void layOutBar();
 
     QTabBar *m_bar;
+    int m_selected = -1; // as the tab bar counts, from 0
 };
+
+// The tab strip as assistive technology reads it: its row of tabs a page-tab list whose
+// selected tab says so, and the pages beside it that lie out of view neither visible nor
+// showing, with none of their controls in the tree, as their disabled state keeps them
+// out of the focus chain.
+namespace TabStripAccessible {
+
+// Installs the interface factory; later calls do nothing.
+void install();
+
+// The selected tab changed from `from` to `to` (0-based; -1 for none).
+void selectionChanged(TabStrip *strip, int from, int to);
+
+// The row of tabs took the focus: the selected tab takes it on to the screen reader.
+void focusEntered(TabStrip *strip);
+
+// Whether `page` is a page container beside a tab strip that lies outside its window.
+bool isOffView(const QWidget *page);
+
+} // namespace TabStripAccessible

@@ -1,0 +1,383 @@
+#!/usr/bin/python3
+"""Reads the real windows through the accessibility bus, as a screen reader does.
+
+  atspi_check.py check CALENDAR TIP     the end-to-end check (exit 0 pass, 1 fail, 77 skip)
+  atspi_check.py dump CALENDAR TIP      prints each window's tree: role, name, states
+
+Runs inside a private X display and session bus (the CTest entry starts it under xvfb-run and
+dbus-run-session); it starts the accessibility bus, openbox and the programs itself and ends
+each by the PID it started.
+"""
+import datetime
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+try:
+    import pyatspi
+    from gi.repository import GLib
+except ImportError as error:  # the packages could not be installed here
+    print(f"SKIP: pyatspi is not available ({error}); install python3-pyatspi")
+    sys.exit(SKIP)
+
+if not os.path.exists(BUS_LAUNCHER):
+    print(f"SKIP: {BUS_LAUNCHER} is missing; install at-spi2-core")
+    sys.exit(SKIP)
+for tool in ("xdotool", "openbox"):
+    if not shutil.which(tool):
+        print(f"SKIP: {tool} is missing")
+        sys.exit(SKIP)
+
+started = []
+failures = []
+
+
+def start(args, **kwargs):
+    proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kwargs)
+    started.append(proc)
+    return proc
+
+
+def stop(proc):
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait(5)
+
+
+def stop_all():
+    for proc in reversed(started):
+        stop(proc)
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def wait_for(what, probe, timeout=15.0):
+    """Polls probe() until it returns something true; fails with `what` after `timeout`."""
+    end = time.monotonic() + timeout
+    while True:
+        pump()
+        try:
+            value = probe()
+        except Exception:  # objects go stale while a window changes
+            value = None
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise TimeoutError(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(0.05)
+
+
+def check(what, ok, detail=""):
+    print(("ok    " if ok else "FAIL  ") + what + ("" if ok else f"  ({detail})"))
+    if not ok:
+        failures.append(what)
+
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True, timeout=10)
+
+
+def states(acc):
+    return acc.getState()
+
+
+def has(acc, state):
+    return states(acc).contains(state)
+
+
+def walk(acc, depth=0):
+    yield acc, depth
+    for i in range(acc.childCount):
+        child = acc.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+STATE_NAMES = [
+    ("showing", pyatspi.STATE_SHOWING), ("visible", pyatspi.STATE_VISIBLE),
+    ("enabled", pyatspi.STATE_ENABLED), ("focusable", pyatspi.STATE_FOCUSABLE),
+    ("focused", pyatspi.STATE_FOCUSED), ("selectable", pyatspi.STATE_SELECTABLE),
+    ("selected", pyatspi.STATE_SELECTED), ("checked", pyatspi.STATE_CHECKED),
+    ("editable", pyatspi.STATE_EDITABLE), ("read-only", pyatspi.STATE_READ_ONLY),
+]
+
+
+def describe(acc):
+    flags = [n for n, s in STATE_NAMES if has(acc, s)]
+    text = f"{acc.getRoleName()} {acc.name!r} [{' '.join(flags)}]"
+    if acc.description:
+        text += f" desc={acc.description!r}"
+    return text
+
+
+def dump(title, acc):
+    print(f"--- {title}")
+    for node, depth in walk(acc):
+        print("  " * depth + describe(node))
+
+
+def application(proc):
+    def find():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.get_process_id() == proc.pid:
+                return app
+        return None
+    return wait_for(f"process {proc.pid} on the accessibility bus", find)
+
+
+def window(app, name):
+    def find():
+        for i in range(app.childCount):
+            w = app.getChildAtIndex(i)
+            if w is not None and w.name == name and has(w, pyatspi.STATE_SHOWING):
+                return w
+        return None
+    return wait_for(f"the window {name!r}", find)
+
+
+def find(root, predicate):
+    for node, _ in walk(root):
+        if predicate(node):
+            return node
+    return None
+
+
+def x_window(pid, title):
+    def probe():
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                             capture_output=True, text=True, timeout=10).stdout.split()
+        for wid in out:
+            name = subprocess.run(["xdotool", "getwindowname", wid], capture_output=True,
+                                  text=True, timeout=10).stdout.strip()
+            if name == title:
+                return wid
+        return None
+    return wait_for(f"the X window {title!r}", probe)
+
+
+class Events:
+    """The focus events seen since the last clear()."""
+
+    def __init__(self):
+        self.focused = []
+        self.selected = []
+        pyatspi.Registry.registerEventListener(self.on_focus, "object:state-changed:focused")
+        pyatspi.Registry.registerEventListener(self.on_selected, "object:state-changed:selected")
+
+    def on_selected(self, event):
+        try:
+            self.selected.append((event.source.getRoleName(), event.source.name, event.detail1))
+        except Exception:
+            pass
+
+    def on_focus(self, event):
+        if event.detail1:
+            try:
+                self.focused.append((event.source.getRoleName(), event.source.name))
+            except Exception:
+                pass
+
+    def clear(self):
+        pump()
+        self.focused.clear()
+        self.selected.clear()
+
+
+def long_date(day):
+    return f"{day:%A}, {day.day} {day:%B %Y}"
+
+
+PAGE_SENTINELS = {  # names that only the controls of one page carry
+    0: ["English", "Horizontal", "Show date select"],
+    1: ["Day color: Black", "Month color: White"],
+    2: ["Thanks", "Contacts"],
+}
+TABS = ["View", "Calendar", "About"]
+
+
+def options_checks(dialog, events):
+    tabs = wait_for("the page-tab list", lambda: find(
+        dialog, lambda n: n.getRole() == pyatspi.ROLE_PAGE_TAB_LIST))
+    names = [tabs.getChildAtIndex(i).name for i in range(tabs.childCount)
+             if tabs.getChildAtIndex(i).getRole() == pyatspi.ROLE_PAGE_TAB]
+    check("the tab strip is a page-tab list with one tab per page", names == TABS, names)
+
+    def selected_tab():
+        chosen = [tabs.getChildAtIndex(i).name for i in range(tabs.childCount)
+                  if has(tabs.getChildAtIndex(i), pyatspi.STATE_SELECTED)]
+        return chosen[0] if len(chosen) == 1 else None
+
+    for step, expected in enumerate([0, 1, 2, 0]):
+        if step:
+            events.clear()
+            key("ctrl+Tab")
+            try:
+                wait_for("the selection event of the new tab",
+                         lambda: ("page tab", TABS[expected], 1) in events.selected, timeout=5)
+                check(f"Ctrl+Tab {step} tells that {TABS[expected]!r} is selected", True)
+            except TimeoutError:
+                check(f"Ctrl+Tab {step} tells that {TABS[expected]!r} is selected", False,
+                      events.selected)
+        try:
+            wait_for(f"tab {TABS[expected]!r} selected",
+                     lambda: selected_tab() == TABS[expected], timeout=5)
+            check(f"after {step} Ctrl+Tab the selected tab is {TABS[expected]!r}", True)
+        except TimeoutError:
+            check(f"after {step} Ctrl+Tab the selected tab is {TABS[expected]!r}", False,
+                  selected_tab())
+        showing = {n.name for n, _ in walk(dialog) if has(n, pyatspi.STATE_SHOWING)}
+        for page, sentinels in PAGE_SENTINELS.items():
+            for name in sentinels:
+                if page == expected:
+                    check(f"  {name!r} of the page on view is showing", name in showing)
+                else:
+                    check(f"  {name!r} of an off-view page is not showing",
+                          name not in showing)
+
+
+def run_check(calendar, tip):
+    today = datetime.date.today()
+    cal = start([calendar], cwd=os.path.dirname(calendar))
+    app = application(cal)
+    main = window(app, "Orvane Calendar")
+    events = Events()
+    table = wait_for("the month view's table", lambda: find(
+        main, lambda n: n.getRole() == pyatspi.ROLE_TABLE))
+    check("the view is a table named with the month and year",
+          table.name == f"{today:%B %Y}", table.name)
+    t = table.queryTable()
+    headers = [t.getColumnHeader(c).name for c in range(t.nColumns)]
+    check("the column headers are the full weekday names from Monday",
+          headers == ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
+                      "Sunday"], headers)
+    selected = [n for n, _ in walk(table)
+                if n.getRole() == pyatspi.ROLE_TABLE_CELL and has(n, pyatspi.STATE_SELECTED)]
+    check("one selected cell, named with today's full date",
+          [c.name for c in selected] == [long_date(today)], [c.name for c in selected])
+    check("today's cell says so", selected and "today" in selected[0].description,
+          selected and selected[0].description)
+    # A drop-down list is read by its entry here; the month list says what it is after it.
+    check("the month list says 'Month'", find(
+        table, lambda n: n.getRole() == pyatspi.ROLE_COMBO_BOX and n.description == "Month"))
+    check("the year selector is named 'Year'", find(
+        table, lambda n: n.getRole() == pyatspi.ROLE_SPIN_BUTTON and n.name == "Year"))
+
+    wid = x_window(cal.pid, "Orvane Calendar")
+    subprocess.run(["xdotool", "windowactivate", "--sync", wid], timeout=10)
+    wait_for("the focus on the view", lambda: has(table, pyatspi.STATE_FOCUSED))
+    events.clear()
+    key("Right")
+    tomorrow = today + datetime.timedelta(days=1)
+    try:
+        wait_for("a focus event on the next date",
+                 lambda: ("table cell", long_date(tomorrow)) in events.focused, timeout=5)
+        check("Right moves the focus to the next date's cell", True)
+    except TimeoutError:
+        check("Right moves the focus to the next date's cell", False, events.focused)
+    now = [n.name for n, _ in walk(table)
+           if n.getRole() == pyatspi.ROLE_TABLE_CELL and has(n, pyatspi.STATE_SELECTED)]
+    check("the selected cell is the next date", now == [long_date(tomorrow)], now)
+
+    key("alt+c", "o")
+    dialog = window(app, "Options")
+    options_checks(dialog, events)
+    key("Escape")
+    stop(cal)
+
+    folder = os.path.dirname(tip)
+    tips = [line.strip() for line in open(os.path.join(folder, "TIPOFDAY.TXT"),
+                                          encoding="utf-8-sig", errors="replace")]
+    proc = start([tip], cwd=folder)
+    tip_window = window(application(proc), "Tip of the Day")
+    label = wait_for("the tip text", lambda: find(
+        tip_window, lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.name.strip() in tips
+        and n.name.strip()))
+    check("the tip text is readable", bool(label))
+    picture = find(tip_window, lambda n: n.getRole() != pyatspi.ROLE_PUSH_BUTTON
+                   and has(n, pyatspi.STATE_FOCUSABLE))
+    check("the focusable tip area has a name and reads the tip",
+          picture is not None and picture.name == "Tip" and picture.description == label.name,
+          picture and describe(picture))
+    stop(proc)
+
+    with tempfile.TemporaryDirectory() as empty:
+        shutil.copy(tip, empty)
+        proc = start([os.path.join(empty, os.path.basename(tip))], cwd=empty)
+        tip_window = window(application(proc), "Tip of the Day")
+        message = find(tip_window, lambda n: "was not found" in (n.name or ""))
+        check("the not-found message is readable", message is not None)
+        stop(proc)
+
+
+def run_dump(calendar, tip):
+    cal = start([calendar], cwd=os.path.dirname(calendar))
+    app = application(cal)
+    main = window(app, "Orvane Calendar")
+    time.sleep(0.5)
+    dump("main window", main)
+    wid = x_window(cal.pid, "Orvane Calendar")
+    subprocess.run(["xdotool", "windowactivate", "--sync", wid], timeout=10)
+    key("alt+c", "o")
+    dialog = window(app, "Options")
+    for page in range(3):
+        if page:
+            key("ctrl+Tab")
+        time.sleep(0.7)
+        pump()
+        dump(f"options, page of tab {page + 1}", dialog)
+    key("Escape")
+    stop(cal)
+    folder = os.path.dirname(tip)
+    proc = start([tip], cwd=folder)
+    tip_window = window(application(proc), "Tip of the Day")
+    time.sleep(0.5)
+    dump("tip", tip_window)
+    stop(proc)
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[1] not in ("check", "dump"):
+        print(__doc__)
+        return 2
+    calendar, tip = (os.path.abspath(p) for p in sys.argv[2:4])
+    os.environ.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                      QT_ACCESSIBILITY="1", NO_AT_BRIDGE="0", LC_ALL="C.UTF-8")
+    os.environ.pop("ORVANE_TODAY", None)
+    bus = start([BUS_LAUNCHER, "--launch-immediately"])
+    wait_for("the accessibility bus", lambda: subprocess.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+         "org.a11y.Bus.GetAddress"], capture_output=True, timeout=5).returncode == 0)
+    del bus
+    start(["openbox", "--config-file", "/dev/null"])
+    time.sleep(1)  # openbox manages windows a little after it starts
+    try:
+        if sys.argv[1] == "dump":
+            run_dump(calendar, tip)
+            return 0
+        run_check(calendar, tip)
+    except TimeoutError as error:
+        check("the check ran to its end", False, error)
+    finally:
+        stop_all()
+    print(f"{len(failures)} failed" if failures else "all passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

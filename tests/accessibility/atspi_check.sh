@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# The real windows read through the accessibility bus, on a private X display and session bus:
+#   atspi_check.sh CALENDAR TIP
+# Exits 77 (skipped) where the tools it needs are not installed.
+set -euo pipefail
+for tool in xvfb-run dbus-run-session /usr/bin/python3; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is missing"; exit 77; }
+done
+exec xvfb-run -a -s "-screen 0 1280x800x24" \
+    dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/atspi_check.py" check "$1" "$2"
