@@ -1,6 +1,7 @@
 #include "calendarview.h"
 
 #include "calendarview_accessible.h"
+#include "options/accessiblecontrols.h"
 #include "calendarview_month.h"
 #include "calendarview_values.h"
 #include "twips.h"
@@ -267,6 +268,7 @@ CalendarView::CalendarView(QWidget *parent)
     , d(new Private{this, {}, clockToday, nullptr, nullptr})
 {
     CalendarViewAccessible::install();
+    AccessibleControls::install(); // the month list, named as every list is
     d->settings.value = d->today();
     setFont(viewFont());
     setFocusPolicy(Qt::StrongFocus);
@@ -275,8 +277,6 @@ CalendarView::CalendarView(QWidget *parent)
     d->monthList = new QComboBox(this);
     d->monthList->setObjectName(QStringLiteral("monthList"));
     d->monthList->setAccessibleName(tr("Month"));
-    // Qt reads a drop-down list by its entry on this desktop, not by its name: say it after.
-    d->monthList->setAccessibleDescription(tr("Month"));
     d->yearSelector = new QSpinBox(this);
     d->yearSelector->setObjectName(QStringLiteral("yearSelector"));
     d->yearSelector->setAccessibleName(tr("Year"));

@@ -1,5 +1,6 @@
 #include "accessiblecontrols.h"
 
+#include "accessibility.h"
 #include "optionswidgets.h"
 
 #include <QAbstractItemView>
@@ -11,8 +12,9 @@ namespace {
 
 // Qt names a list by its current entry on this desktop and leaves its label to a relation;
 // a screen reader that lists the controls then says "Medium" where a user sees "Lenght:".
-// Named by its label, it shows its entry as its text, which is where screen readers look
-// for a closed list's entry.
+// Named by its label (or, with none, by its own accessible name, as the month view's month
+// list is), it shows its entry as its text, which is where screen readers look for a closed
+// list's entry.
 class AccessibleList : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
@@ -34,6 +36,8 @@ public:
             const auto labels = relations(QAccessible::Label);
             if (!labels.isEmpty() && labels.first().first)
                 return labels.first().first->text(QAccessible::Name);
+            if (!list()->accessibleName().isEmpty())
+                return list()->accessibleName();
         } else if (t == QAccessible::Value) {
             return list()->currentText();
         }
@@ -206,8 +210,10 @@ private:
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String(DropDownList::staticMetaObject.className()))
-        if (auto *list = qobject_cast<DropDownList *>(object))
+    // Every list of the program, the month view's included, is named alike.
+    if (className == QLatin1String(DropDownList::staticMetaObject.className())
+        || className == QLatin1String(QComboBox::staticMetaObject.className()))
+        if (auto *list = qobject_cast<QComboBox *>(object))
             return new AccessibleList(list);
     if (className == QLatin1String(TextBox::staticMetaObject.className()))
         if (auto *box = qobject_cast<TextBox *>(object))
@@ -221,11 +227,7 @@ namespace AccessibleControls {
 
 void install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    Accessibility::installFactory(factory);
 }
 
 } // namespace AccessibleControls

@@ -272,9 +272,9 @@ def run_check(calendar, tip):
           [c.name for c in selected] == [long_date(today)], [c.name for c in selected])
     check("today's cell says so", selected and "today" in selected[0].description,
           selected and selected[0].description)
-    # A drop-down list is read by its entry here; the month list says what it is after it.
+    # The month list is named by what it chooses; the month on view is its value.
     check("the month list says 'Month'", find(
-        table, lambda n: n.getRole() == pyatspi.ROLE_COMBO_BOX and n.description == "Month"))
+        table, lambda n: n.getRole() == pyatspi.ROLE_COMBO_BOX and n.name == "Month"))
     check("the year selector is named 'Year'", find(
         table, lambda n: n.getRole() == pyatspi.ROLE_SPIN_BUTTON and n.name == "Year"))
 

@@ -274,16 +274,16 @@ void tst_CalendarViewAccessible::geometry()
 
 void tst_CalendarViewAccessible::selectorsKeepTheirNames()
 {
-    // The interface's words, whatever the view's language; Qt names a drop-down list by its
-    // entry on this desktop, so the month list says what it is in its description.
+    // The interface's words, whatever the view's language; the month on view is the month
+    // list's value.
     m_view->setLocale(QLocale(QLocale::Russian));
     QAccessibleInterface *t = table();
     QCOMPARE(t->childCount(), Headers + 42 + 2);
     QAccessibleInterface *month = t->child(Headers + 42);
     QAccessibleInterface *year = t->child(Headers + 42 + 1);
     QCOMPARE(month->role(), QAccessible::ComboBox);
-    QCOMPARE(month->text(QAccessible::Description), QStringLiteral("Month"));
-    QCOMPARE(month->text(QAccessible::Name), QStringLiteral("Декабрь"));
+    QCOMPARE(month->text(QAccessible::Name), QStringLiteral("Month"));
+    QCOMPARE(month->text(QAccessible::Value), QStringLiteral("Декабрь"));
     QCOMPARE(year->text(QAccessible::Name), QStringLiteral("Year"));
     QCOMPARE(month->parent(), t);
     auto *list = m_view->findChild<QComboBox *>(QStringLiteral("monthList"));
