@@ -3,6 +3,7 @@
 #include "buildsettings.h"
 #include "calendarview.h"
 #include "firstday.h"
+#include "fonts.h"
 #include "helpcommands.h"
 #include "images.h"
 #include "menus.h"
@@ -67,7 +68,7 @@ Form1::Form1(ProgramStarter &starter, TodayFn today, QWidget *parent)
     m_notice->setObjectName(QStringLiteral("Label1"));
     m_notice->setAutoFillBackground(false); // transparent over the window
     // Its width places it (see layOut): in Arial 7.5 pt the designed notice is 2340 twips wide.
-    QFont noticeFont(QStringLiteral("Arial"));
+    QFont noticeFont = Fonts::designed({"Arial", "Liberation Sans"});
     noticeFont.setPointSizeF(7.5);
     m_notice->setFont(noticeFont);
     m_notice->adjustSize();
