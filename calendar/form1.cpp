@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTextDocument>
 
 namespace {
 
@@ -38,7 +39,10 @@ constexpr float NoticeOffset = 1400;
 // A text box that only holds its designed text: the about box reads the same text.
 void addHiddenText(QWidget *parent, const char *name, const QString &content)
 {
-    auto *text = new QPlainTextEdit(content, parent);
+    auto *text = new QPlainTextEdit(parent);
+    // Straight into the document: given to the box, the text would be laid out at once to
+    // keep the cursor in view, and a box that is never shown has no view to keep it in.
+    text->document()->setPlainText(content);
     text->setObjectName(QLatin1String(name));
     text->setReadOnly(true);
     text->setEnabled(false);
