@@ -6,14 +6,21 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QPixmapCache>
 
 namespace Images {
 
+// Each image is read once: the windows that show the same image share its pixmap.
 inline QPixmap pixmap(const QString &path, const char *format)
 {
+    QPixmap result;
+    if (QPixmapCache::find(path, &result))
+        return result;
     QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    result = QPixmap::fromImage(reader.read());
+    QPixmapCache::insert(path, result);
+    return result;
 }
 
 // An icon of several drawn sizes, all in one format.
