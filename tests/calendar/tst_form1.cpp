@@ -1,6 +1,7 @@
 #include "calendarview.h"
 #include "form1.h"
 #include "helpcommands.h"
+#include "images.h"
 #include "options/frmoptions.h"
 #include "options/optionshost.h"
 #include "recordingstarter.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -28,6 +30,7 @@ private slots:
     void noticeTopFollowsItsWidth();
     void hiddenTextsHoldTheAboutTexts();
     void designedFontsNameInstalledFaces();
+    void styleGivesTheMenuBarItsOwnIcon();
 };
 
 namespace {
@@ -187,6 +190,27 @@ void tst_Form1::designedFontsNameInstalledFaces()
     QCOMPARE(view.weight(), QFont::Normal);
     QCOMPARE(notice.pointSizeF(), 7.5);
     QCOMPARE(dialog.pixelSize(), 11);
+}
+
+// The program's style reads the menu bar's overflow icon itself, by its format; it must be
+// the icon the style would have given, in every size, and leave the mirrored one to it.
+void tst_Form1::styleGivesTheMenuBarItsOwnIcon()
+{
+    Images::KnownFormatStyle style;
+    std::unique_ptr<QStyle> plain(QStyleFactory::create(style.baseStyle()->name()));
+    QVERIFY(plain);
+    const auto chevron = QStyle::SP_ToolBarHorizontalExtensionButton;
+    const QIcon ours = style.standardIcon(chevron);
+    const QIcon theirs = plain->standardIcon(chevron);
+    QVERIFY(!ours.isNull());
+    QCOMPARE(ours.availableSizes(), theirs.availableSizes());
+    for (const QSize &size : theirs.availableSizes())
+        QCOMPARE(ours.pixmap(size).toImage(), theirs.pixmap(size).toImage());
+
+    QStyleOption rightToLeft;
+    rightToLeft.direction = Qt::RightToLeft;
+    QCOMPARE(style.standardIcon(chevron, &rightToLeft).pixmap(16).toImage(),
+             plain->standardIcon(chevron, &rightToLeft).pixmap(16).toImage());
 }
 
 QTEST_MAIN(tst_Form1)
