@@ -1,42 +1,26 @@
-// stop_at_paint: preloaded into a Qt program (LD_PRELOAD), ends it once its first window has
-// been painted and flushed, so that callgrind counts the start-up and nothing after it. It
-// works on every platform plugin, offscreen included, where no outside observer sees a paint.
-// The program's own code is untouched: the hook is a start-up routine Qt runs when the
-// application object is created.
+// stop_at_paint: preloaded into a Qt program (LD_PRELOAD), ends it as its first painted window
+// is put on screen, so that callgrind counts the start-up up to that moment and nothing after.
+// Widgets hand every finished picture to QBackingStore::flush in QtGui; this library defines
+// that function first, calls Qt's own and ends the program. It works on every platform
+// plugin, offscreen included, where no outside observer sees a paint, and the program's own
+// code is untouched.
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QMetaObject>
-#include <QWidget>
+#include <QBackingStore>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
-namespace {
+#include <dlfcn.h>
 
-class PaintWatch : public QObject
+void QBackingStore::flush(const QRegion &region, QWindow *window, const QPoint &offset)
 {
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // The first paint of a top-level: its children paint and the window is flushed in
-        // the same pass, so the first event after it finds the window on screen.
-        if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->isWindow()) {
-            m_seen = true;
-            QMetaObject::invokeMethod(this, [] { std::_Exit(0); }, Qt::QueuedConnection);
-        }
-        return false;
+    using Flush = void (*)(QBackingStore *, const QRegion &, QWindow *, const QPoint &);
+    void *const qt = dlsym(RTLD_NEXT, "_ZN13QBackingStore5flushERK7QRegionP7QWindowRK6QPoint");
+    if (qt == nullptr) {
+        std::fprintf(stderr, "stop_at_paint: no QBackingStore::flush in QtGui\n");
+        std::_Exit(3);
     }
-
-private:
-    bool m_seen = false;
-};
-
-void watchFirstPaint()
-{
-    QCoreApplication::instance()->installEventFilter(new PaintWatch);
+    reinterpret_cast<Flush>(reinterpret_cast<std::uintptr_t>(qt))(this, region, window, offset);
+    std::_Exit(0);
 }
-
-} // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(watchFirstPaint)
