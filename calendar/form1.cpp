@@ -101,8 +101,9 @@ Form1::~Form1() = default;
 void Form1::load(const TodayFn &today)
 {
     m_calendar->set(CalendarView::Property::Value, today());
-    // Last: the dialog's load reads the view, so the view must be complete by now.
-    m_options->preload();
+    // Last: the dialog's load reads the view, so the view must be complete by now. It waits
+    // for the window's first picture, which it has no part in.
+    m_options->preloadAfterFirstPaint();
 }
 
 void Form1::showCentred()
