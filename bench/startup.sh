@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Start-up benchmark: time to the first painted window, peak memory and instruction count of
-# calendar and tip, each against a minimal Qt program of the same shape (its floor).
+# calendar and tip, against the least Qt programs of their shapes (the floors).
 #
 #   bench/startup.sh [--pairs N] [--callgrind-runs N] [--calendar PATH] [--tip PATH]
 #                    [--no-callgrind] [--profile]
 #
 # Without --calendar it builds and measures build/calendar/calendar; without --tip it does the
-# same for build/tip/tip where this tree has a tip program. Runs go on one private Xvfb with
-# no window manager and a private session bus, alternating program and floor. Prints a
-# Markdown table; raw figures and callgrind files stay in build/bench-startup/.
+# same for build/tip/tip where this tree has a tip program. Timed runs go on one private Xvfb
+# with no window manager and a private session bus, in N rounds that start every program once,
+# each program beside its floor. The calendar's time and memory are set against the dialog
+# floor, its instructions against the window floor; tip is set against the dialog floor. The
+# instructions are counted by callgrind up to the first flush of a picture to the screen, on
+# Xvfb and on the offscreen platform. Prints Markdown tables; raw figures and callgrind files
+# stay in build/bench-startup/.
 # A benchmark, not a test: it asserts nothing and its exit status says only whether it ran.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,7 +60,8 @@ stop_at_paint=$top/build/bench/libstartup_stop_at_paint.so
 floor_window=$top/build/bench/startup_floor_window
 floor_dialog=$top/build/bench/startup_floor_dialog
 # Every program that starts, as "name|path"; the floors are the least Qt programs of each shape.
-# A round starts them in this order: the calendar and tip each right after the dialog floor.
+# A round starts them in this order, so that the calendar and tip each start beside the
+# dialog floor.
 programs=("calendar|$calendar" "dialog floor|$floor_dialog")
 [ -n "$tip" ] && programs+=("tip|$tip")
 programs+=("window floor|$floor_window")
@@ -122,6 +127,18 @@ for i in $(seq "$pairs"); do
         IFS='|' read -r name program <<<"$entry"
         read -r ms rss _ < <(measure "$name" "$program")
         echo "$(key "$name") $i $ms $rss" >>"$out/rounds.txt"
+    done
+done
+
+# Peak memory once the start-up has settled: what a program leaves until after its first
+# picture counts here, not in the rounds above, which end every program at its first paint.
+settle_runs=5
+echo "Settled: $settle_runs start(s) of each program, ended 500 ms after its first paint." >&2
+for i in $(seq "$settle_runs"); do
+    for entry in "${programs[@]}"; do
+        IFS='|' read -r name program <<<"$entry"
+        read -r _ rss _ < <(measure "$name, settled" "$program" --settle 500)
+        echo "$(key "$name") $i $rss" >>"$out/settled.txt"
     done
 done
 
@@ -203,14 +220,25 @@ time_row() { # FIGURE NAME FLOOR COLUMN GOAL
         "$(ratios "$2" "$3" "$4" | median)" "$(ratios "$2" "$3" "$4" | median_range)" "$5"
 }
 
+settled_row() { # FIGURE NAME FLOOR: medians of the settled runs, ratio of the medians
+    local a b
+    a=$(awk -v n="$(key "$2")" '$1 == n { print $3 }' "$out/settled.txt" | median)
+    b=$(awk -v n="$(key "$3")" '$1 == n { print $3 }' "$out/settled.txt" | median)
+    awk -v f="$1" -v a="$a" -v b="$b" 'BEGIN {
+        printf "| %s | %.1f MiB | %.1f MiB | %.3f× (of medians) | – | – |\n", f, a / 1024, b / 1024, a / b }'
+}
+
 {
     echo "| figure | program | floor | ratio, median (95% range) | goal | met? |"
     echo "|---|---:|---:|---:|---:|---|"
     time_row "calendar, start → first paint on Xvfb ÷ dialog floor" calendar "dialog floor" 3 1.15
     time_row "calendar peak RSS ÷ dialog floor" calendar "dialog floor" 4 1.08
+    settled_row "calendar peak RSS 500 ms after the first paint ÷ dialog floor" calendar "dialog floor"
     ir_row "calendar instructions to first paint, offscreen ÷ window floor" calendar "window floor" offscreen 1.0
     ir_row "calendar instructions to first paint, Xvfb ÷ window floor" calendar "window floor" xcb ""
     time_row "calendar, start → first paint on Xvfb ÷ window floor" calendar "window floor" 3 ""
+    # The time's noise-free companion: the same start in instructions, beside the dialog floor.
+    ir_row "calendar instructions to first paint, Xvfb ÷ dialog floor" calendar "dialog floor" xcb ""
     if [ -n "$tip" ]; then
         time_row "tip, start → first paint on Xvfb ÷ dialog floor" tip "dialog floor" 3 1.05
         time_row "tip peak RSS ÷ dialog floor" tip "dialog floor" 4 1.05
@@ -218,13 +246,14 @@ time_row() { # FIGURE NAME FLOOR COLUMN GOAL
         ir_row "tip instructions to first paint, Xvfb ÷ dialog floor" tip "dialog floor" xcb 1.05
     fi
     echo
-    echo "| program | start → first paint, median ms | peak RSS MiB | Ir to first paint, offscreen (M) | Ir to first paint, Xvfb (M) |"
-    echo "|---|---:|---:|---:|---:|"
+    echo "| program | start → first paint, median ms | peak RSS MiB at first paint | peak RSS MiB, settled | Ir to first paint, offscreen (M) | Ir to first paint, Xvfb (M) |"
+    echo "|---|---:|---:|---:|---:|---:|"
     for entry in "${programs[@]}"; do
         IFS='|' read -r name _ <<<"$entry"
+        settled=$(awk -v n="$(key "$name")" '$1 == n { print $3 }' "$out/settled.txt" | median)
         awk -v n="$name" -v ms="$(column "$name" 3 | median)" -v rss="$(column "$name" 4 | median)" \
-            -v off="$(ir_of "$name" offscreen)" -v xcb="$(ir_of "$name" xcb)" 'BEGIN {
-            printf "| %s | %.1f | %.1f | %s | %s |\n", n, ms, rss / 1024,
+            -v settled="$settled" -v off="$(ir_of "$name" offscreen)" -v xcb="$(ir_of "$name" xcb)" 'BEGIN {
+            printf "| %s | %.1f | %.1f | %.1f | %s | %s |\n", n, ms, rss / 1024, settled / 1024,
                 off == "-" ? "–" : sprintf("%.1f", off / 1e6), xcb == "-" ? "–" : sprintf("%.1f", xcb / 1e6) }'
     done
 } | tee "$out/table.md"
