@@ -36,7 +36,10 @@ void OptionsHost::preloadAfterFirstPaint()
         preload();
         return;
     }
-    m_preloadWatch = afterFirstPaint(m_mainWindow, [this] { preload(); });
+    m_preloadWatch = afterFirstPaint(m_mainWindow, [this] {
+        m_preloadWatch = nullptr; // done with, though it is deleted only later
+        preload();
+    });
 }
 
 void OptionsHost::finishPreload() const
