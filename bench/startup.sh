@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Start-up benchmark: time to the first painted window, peak memory and instruction count of
-# calendar and tip, each against a minimal Qt program of the same shape (its floor).
+# calendar and tip, against the least Qt programs of their shapes (the floors).
 #
 #   bench/startup.sh [--pairs N] [--callgrind-runs N] [--calendar PATH] [--tip PATH]
 #                    [--no-callgrind] [--profile]
 #
 # Without --calendar it builds and measures build/calendar/calendar; without --tip it does the
-# same for build/tip/tip where this tree has a tip program. Runs go on one private Xvfb with
-# no window manager and a private session bus, alternating program and floor. Prints a
-# Markdown table; raw figures and callgrind files stay in build/bench-startup/.
+# same for build/tip/tip where this tree has a tip program. Timed runs go on one private Xvfb
+# with no window manager and a private session bus, in N rounds that start every program once,
+# each program beside its floor. The calendar's time and memory are set against the dialog
+# floor, its instructions against the window floor; tip is set against the dialog floor. The
+# instructions are counted by callgrind up to the first flush of a picture to the screen, on
+# Xvfb and on the offscreen platform. Prints Markdown tables; raw figures and callgrind files
+# stay in build/bench-startup/.
 # A benchmark, not a test: it asserts nothing and its exit status says only whether it ran.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,7 +47,7 @@ done
 orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb dbus-daemon dbus-session-bus-common \
     valgrind libx11-dev libxdamage-dev libxfixes-dev
 
-targets=(startup_probe startup_floor_window startup_floor_dialog)
+targets=(startup_probe startup_floor_window startup_floor_dialog startup_stop_at_paint)
 [ -n "$calendar" ] || { calendar=$top/build/calendar/calendar; targets+=(calendar); }
 if [ -z "$tip" ] && grep -qs 'qt_add_executable(tip\b' "$top/tip/CMakeLists.txt"; then
     tip=$top/build/tip/tip
@@ -52,11 +56,17 @@ fi
 orvane_build -DORVANE_BUILD_BENCH=ON -- "${targets[@]}"
 
 probe=$top/build/bench/startup_probe
-# name, program, floor, budget (the most program/floor may be on time, memory, instructions)
-runs=("calendar|$calendar|$top/build/bench/startup_floor_window|1.10")
-[ -n "$tip" ] && runs+=("tip|$tip|$top/build/bench/startup_floor_dialog|1.05")
-for run in "${runs[@]}"; do
-    IFS='|' read -r name program _ _ <<<"$run"
+stop_at_paint=$top/build/bench/libstartup_stop_at_paint.so
+floor_window=$top/build/bench/startup_floor_window
+floor_dialog=$top/build/bench/startup_floor_dialog
+# Every program that starts, as "name|path"; the floors are the least Qt programs of each shape.
+# A round starts them in this order, so that the calendar and tip each start beside the
+# dialog floor.
+programs=("calendar|$calendar" "dialog floor|$floor_dialog")
+[ -n "$tip" ] && programs+=("tip|$tip")
+programs+=("window floor|$floor_window")
+for entry in "${programs[@]}"; do
+    IFS='|' read -r name program <<<"$entry"
     [ -x "$program" ] || { echo "startup.sh: no $name program at $program" >&2; exit 1; }
 done
 
@@ -103,93 +113,160 @@ measure() {
     sed -E 's/.*pid=([0-9]+).*paint_ms=([0-9.]+) maxrss_kib=([0-9]+).*/\2 \3 \1/' <<<"$line"
 }
 
-echo "Display $display (Xvfb, no window manager); $pairs pairs after a warm-up start of each." >&2
-for run in "${runs[@]}"; do
-    IFS='|' read -r name program floor _ <<<"$run"
+key() { tr ' ' _ <<<"$1"; } # a program's name as one word of the raw files
+
+echo "Display $display (Xvfb, no window manager); $pairs rounds after a warm-up start of each." >&2
+for entry in "${programs[@]}"; do
+    IFS='|' read -r name program <<<"$entry"
     measure "$name" "$program" >/dev/null
-    measure "$name floor" "$floor" >/dev/null
 done
-# Program and floor alternate, so that drift of the machine touches both alike.
+# Each round starts every program once, a program beside its floor, so that drift of the
+# machine touches both alike; the ratios are taken within a round.
 for i in $(seq "$pairs"); do
-    for run in "${runs[@]}"; do
-        IFS='|' read -r name program floor _ <<<"$run"
+    for entry in "${programs[@]}"; do
+        IFS='|' read -r name program <<<"$entry"
         read -r ms rss _ < <(measure "$name" "$program")
-        read -r floor_ms floor_rss _ < <(measure "$name floor" "$floor")
-        echo "$name $i $ms $floor_ms $rss $floor_rss" >>"$out/pairs.txt"
+        echo "$(key "$name") $i $ms $rss" >>"$out/rounds.txt"
     done
 done
 
-# Instructions to the first paint under callgrind: stopped by SIGTERM at the first paint like
-# the timed runs; callgrind writes its totals when the program ends by that signal.
+# Peak memory once the start-up has settled: what a program leaves until after its first
+# picture counts here, not in the rounds above, which end every program at its first paint.
+settle_runs=5
+echo "Settled: $settle_runs start(s) of each program, ended 500 ms after its first paint." >&2
+for i in $(seq "$settle_runs"); do
+    for entry in "${programs[@]}"; do
+        IFS='|' read -r name program <<<"$entry"
+        read -r _ rss _ < <(measure "$name, settled" "$program" --settle 500)
+        echo "$(key "$name") $i $rss" >>"$out/settled.txt"
+    done
+done
+
+# Instructions to the first paint under callgrind, on Xvfb and on the offscreen platform:
+# the preloaded hook ends the program once its first window is painted and flushed, and
+# callgrind writes its totals as the program ends.
 cg_total() {
-    local label=$1 program=$2 file=$3 pid
-    read -r _ _ pid < <(measure "$label" "$program" --timeout 600 \
-        valgrind --tool=callgrind --callgrind-out-file="$out/callgrind/run.%p")
-    awk '/^summary:/ { print $2 }' "$out/callgrind/run.$pid"
-    mv "$out/callgrind/run.$pid" "$file"
+    local platform=$1 name=$2 program=$3 file=$4 dir files
+    dir=$(mktemp -d "$out/callgrind/run.XXXX")
+    if ! "${clean_env[@]}" QT_QPA_PLATFORM="$platform" LD_PRELOAD="$stop_at_paint" \
+            timeout 600 valgrind --tool=callgrind --callgrind-out-file="$dir/%p.out" \
+            "$program" >>"$out/programs.log" 2>&1; then
+        echo "startup.sh: $name did not paint under callgrind ($platform); see $out/programs.log" >&2
+        exit 1
+    fi
+    files=("$dir"/*.out)
+    if [ ${#files[@]} -ne 1 ]; then
+        echo "startup.sh: $name started other processes under callgrind; see $dir" >&2
+        exit 1
+    fi
+    awk '/^summary:/ { print $2 }' "${files[0]}"
+    mv "${files[0]}" "$file"
+    rmdir "$dir"
 }
 if [ "$callgrind" = yes ]; then
-    echo "Callgrind: $callgrind_runs start(s) of each program and floor." >&2
+    echo "Callgrind: $callgrind_runs start(s) of each program on xcb and on offscreen." >&2
     for i in $(seq "$callgrind_runs"); do
-        for run in "${runs[@]}"; do
-            IFS='|' read -r name program floor _ <<<"$run"
-            ir=$(cg_total "$name" "$program" "$out/callgrind/$name.out")
-            floor_ir=$(cg_total "$name floor" "$floor" "$out/callgrind/$name-floor.out")
-            echo "$name $i $ir $floor_ir" >>"$out/instructions.txt"
+        for platform in offscreen xcb; do
+            for entry in "${programs[@]}"; do
+                IFS='|' read -r name program <<<"$entry"
+                ir=$(cg_total "$platform" "$name" "$program" "$out/callgrind/$(key "$name")-$platform.out")
+                echo "$(key "$name") $platform $i $ir" >>"$out/instructions.txt"
+            done
         done
     done
-    # Forked children (a failed exec, say) leave files of their own; they are not the start-up.
-    rm -f "$out"/callgrind/run.*
 fi
 
 # The 95% range of a median from order statistics (normal approximation to the binomial).
 median_range() { sort -g | awk '{ v[NR] = $1 } END { h = 0.98 * sqrt(NR); lo = int(NR / 2 - h); hi = int(NR / 2 + 1 + h + 0.999)
-    if (lo < 1) lo = 1; if (hi > NR) hi = NR; printf "%.2f–%.2f", v[lo], v[hi] }'; }
+    if (lo < 1) lo = 1; if (hi > NR) hi = NR; printf "%.3f–%.3f", v[lo], v[hi] }'; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-column_of() { awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$3"; }
+# column NAME N: column N (3 ms, 4 peak RSS KiB) of a program's rounds.
+column() { awk -v n="$(key "$1")" -v c="$2" '$1 == n { print $c }' "$out/rounds.txt"; }
+# ratios NAME FLOOR N: the program's column N over its floor's, round by round.
+ratios() {
+    awk -v a="$(key "$1")" -v b="$(key "$2")" -v c="$3" '
+        $1 == a { x[$2] = $c } $1 == b { y[$2] = $c }
+        END { for (i in x) if (i in y) print x[i] / y[i] }' "$out/rounds.txt"
+}
+ir_of() {
+    [ "$callgrind" = yes ] || { echo -; return; }
+    awk -v n="$(key "$1")" -v p="$2" '$1 == n && $2 == p { print $4 }' "$out/instructions.txt" | median
+}
+
+# row FIGURE VALUE FLOOR_VALUE RATIO RANGE GOAL: one line of the goals table.
+row() {
+    awk -v f="$1" -v v="$2" -v fv="$3" -v r="$4" -v range="$5" -v g="$6" 'BEGIN {
+        met = g == "" ? "–" : (r + 0 <= g + 0 ? "yes" : "no")
+        printf "| %s | %s | %s | %.3f× (%s) | %s | %s |\n", f, v, fv, r, range,
+            g == "" ? "–" : sprintf("≤ %.2f×", g), met }'
+}
+ir_row() { # FIGURE NAME FLOOR PLATFORM GOAL
+    local ir floor_ir
+    ir=$(ir_of "$2" "$4") floor_ir=$(ir_of "$3" "$4")
+    [ "$ir" = - ] && return
+    local lo hi
+    lo=$(awk -v n="$(key "$2")" -v p="$4" '$1 == n && $2 == p { print $4 }' "$out/instructions.txt" | sort -g | head -1)
+    hi=$(awk -v n="$(key "$2")" -v p="$4" '$1 == n && $2 == p { print $4 }' "$out/instructions.txt" | sort -g | tail -1)
+    row "$1" "$(awk -v x="$ir" 'BEGIN { printf "%.1f M", x / 1e6 }')" \
+        "$(awk -v x="$floor_ir" 'BEGIN { printf "%.1f M", x / 1e6 }')" \
+        "$(awk -v x="$ir" -v y="$floor_ir" 'BEGIN { print x / y }')" \
+        "$(awk -v l="$lo" -v h="$hi" -v y="$floor_ir" 'BEGIN { printf "%.3f–%.3f", l / y, h / y }')" "$5"
+}
+time_row() { # FIGURE NAME FLOOR COLUMN GOAL
+    local scale=1 unit=ms
+    [ "$4" = 4 ] && scale=1024 unit=MiB
+    row "$1" "$(column "$2" "$4" | median | awk -v s="$scale" -v u="$unit" '{ printf "%.1f %s", $1 / s, u }')" \
+        "$(column "$3" "$4" | median | awk -v s="$scale" -v u="$unit" '{ printf "%.1f %s", $1 / s, u }')" \
+        "$(ratios "$2" "$3" "$4" | median)" "$(ratios "$2" "$3" "$4" | median_range)" "$5"
+}
+
+settled_row() { # FIGURE NAME FLOOR: medians of the settled runs, ratio of the medians
+    local a b
+    a=$(awk -v n="$(key "$2")" '$1 == n { print $3 }' "$out/settled.txt" | median)
+    b=$(awk -v n="$(key "$3")" '$1 == n { print $3 }' "$out/settled.txt" | median)
+    awk -v f="$1" -v a="$a" -v b="$b" 'BEGIN {
+        printf "| %s | %.1f MiB | %.1f MiB | %.3f× (of medians) | – | – |\n", f, a / 1024, b / 1024, a / b }'
+}
 
 {
-    echo "| program | median ms | floor median ms | median of per-pair ratios (95% range) | peak RSS MiB vs floor | Ir (M) vs floor | budget | within budget? |"
-    echo "|---|---:|---:|---:|---|---|---:|---|"
-    for run in "${runs[@]}"; do
-        IFS='|' read -r name _ _ budget <<<"$run"
-        p=$out/pairs.txt
-        ms=$(column_of "$name" 3 "$p" | median)
-        floor_ms=$(column_of "$name" 4 "$p" | median)
-        ratio=$(awk -v n="$name" '$1 == n { print $3 / $4 }' "$p" | median)
-        range=$(awk -v n="$name" '$1 == n { print $3 / $4 }' "$p" | median_range)
-        rss=$(column_of "$name" 5 "$p" | median)
-        floor_rss=$(column_of "$name" 6 "$p" | median)
-        ir=- floor_ir=-
-        if [ "$callgrind" = yes ]; then
-            ir=$(column_of "$name" 3 "$out/instructions.txt" | median)
-            floor_ir=$(column_of "$name" 4 "$out/instructions.txt" | median)
-        fi
-        awk -v n="$name" -v ms="$ms" -v fms="$floor_ms" -v r="$ratio" -v range="$range" -v rss="$rss" \
-            -v frss="$floor_rss" -v ir="$ir" -v fir="$floor_ir" -v b="$budget" 'BEGIN {
-            rr = rss / frss
-            missed = (r > b ? " time" : "") (rr > b ? " memory" : "")
-            irtext = "not measured"
-            if (ir != "-") {
-                ri = ir / fir
-                irtext = sprintf("%.1f vs %.1f (%.3f×)", ir / 1e6, fir / 1e6, ri)
-                if (ri > b) missed = missed " instructions"
-            }
-            printf "| %s | %.1f | %.1f | %.3f× (%s) | %.1f vs %.1f (%.3f×) | %s | ≤ %.2f× | %s |\n",
-                n, ms, fms, r, range, rss / 1024, frss / 1024, rr, irtext, b,
-                missed == "" ? "yes" : "no:" missed
-        }'
+    echo "| figure | program | floor | ratio, median (95% range) | goal | met? |"
+    echo "|---|---:|---:|---:|---:|---|"
+    time_row "calendar, start → first paint on Xvfb ÷ dialog floor" calendar "dialog floor" 3 1.15
+    time_row "calendar peak RSS ÷ dialog floor" calendar "dialog floor" 4 1.08
+    settled_row "calendar peak RSS 500 ms after the first paint ÷ dialog floor" calendar "dialog floor"
+    ir_row "calendar instructions to first paint, offscreen ÷ window floor" calendar "window floor" offscreen 1.0
+    ir_row "calendar instructions to first paint, Xvfb ÷ window floor" calendar "window floor" xcb ""
+    time_row "calendar, start → first paint on Xvfb ÷ window floor" calendar "window floor" 3 ""
+    # The time's noise-free companion: the same start in instructions, beside the dialog floor.
+    ir_row "calendar instructions to first paint, Xvfb ÷ dialog floor" calendar "dialog floor" xcb ""
+    if [ -n "$tip" ]; then
+        time_row "tip, start → first paint on Xvfb ÷ dialog floor" tip "dialog floor" 3 1.05
+        time_row "tip peak RSS ÷ dialog floor" tip "dialog floor" 4 1.05
+        ir_row "tip instructions to first paint, offscreen ÷ dialog floor" tip "dialog floor" offscreen 1.05
+        ir_row "tip instructions to first paint, Xvfb ÷ dialog floor" tip "dialog floor" xcb 1.05
+    fi
+    echo
+    echo "| program | start → first paint, median ms | peak RSS MiB at first paint | peak RSS MiB, settled | Ir to first paint, offscreen (M) | Ir to first paint, Xvfb (M) |"
+    echo "|---|---:|---:|---:|---:|---:|"
+    for entry in "${programs[@]}"; do
+        IFS='|' read -r name _ <<<"$entry"
+        settled=$(awk -v n="$(key "$name")" '$1 == n { print $3 }' "$out/settled.txt" | median)
+        awk -v n="$name" -v ms="$(column "$name" 3 | median)" -v rss="$(column "$name" 4 | median)" \
+            -v settled="$settled" -v off="$(ir_of "$name" offscreen)" -v xcb="$(ir_of "$name" xcb)" 'BEGIN {
+            printf "| %s | %.1f | %.1f | %.1f | %s | %s |\n", n, ms, rss / 1024, settled / 1024,
+                off == "-" ? "–" : sprintf("%.1f", off / 1e6), xcb == "-" ? "–" : sprintf("%.1f", xcb / 1e6) }'
     done
 } | tee "$out/table.md"
 echo "Raw figures and callgrind files: $out" >&2
 
 # Where the program's own code spends its start-up, inclusive, for a missed budget.
 if [ "$profile" = yes ] && [ "$callgrind" = yes ]; then
-    for run in "${runs[@]}"; do
-        IFS='|' read -r name program _ _ <<<"$run"
+    for entry in "${programs[@]}"; do
+        IFS='|' read -r name program <<<"$entry"
+        case "$name" in *floor) continue ;; esac
         echo
-        echo "== $name: the costliest functions of the program itself (inclusive Ir) =="
-        callgrind_annotate --inclusive=yes --threshold=100 "$out/callgrind/$name.out" 2>/dev/null \
+        echo "== $name: the costliest functions of the program itself (inclusive Ir, offscreen) =="
+        callgrind_annotate --inclusive=yes --threshold=100 "$out/callgrind/$(key "$name")-offscreen.out" 2>/dev/null \
             | grep -F "[$program]" | grep -v -e '(below main)' | head -25
     done
 fi

@@ -2,7 +2,10 @@
 // be mapped and then drawn, ends the program and prints how long that took and its peak
 // memory. The program is watched from outside only: it gets no arguments or settings of ours.
 //
-//   startup_probe [--timeout SECONDS] [--shot FILE.ppm] PROGRAM [ARGUMENTS...]
+//   startup_probe [--timeout SECONDS] [--settle MS] [--shot FILE.ppm] PROGRAM [ARGUMENTS...]
+//
+// With --settle the program runs on for MS milliseconds after its first drawing before it is
+// ended, so that its peak memory includes the work it leaves until after its first picture.
 //
 // Prints one line on success:
 //   pid=4242 map_ms=12.34 paint_ms=56.78 maxrss_kib=31744 cpu_ms=40.1 minflt=5120
@@ -45,6 +48,7 @@ double nowMs()
 
 struct Options {
     double timeoutMs = 30'000;
+    double settleMs = 0;
     std::string shotPath;
     std::vector<char *> command;
 };
@@ -52,7 +56,8 @@ struct Options {
 [[noreturn]] void usage()
 {
     std::fprintf(stderr,
-                 "usage: startup_probe [--timeout SECONDS] [--shot FILE.ppm] PROGRAM [ARGS...]\n");
+                 "usage: startup_probe [--timeout SECONDS] [--settle MS] [--shot FILE.ppm] "
+                 "PROGRAM [ARGS...]\n");
     std::exit(2);
 }
 
@@ -74,6 +79,12 @@ Options parseOptions(int argc, char **argv)
             if (*end != '\0' || seconds <= 0)
                 usage();
             options.timeoutMs = seconds * 1e3;
+        } else if (arg == "--settle") {
+            char *end = nullptr;
+            const double ms = std::strtod(argv[++i], &end);
+            if (*end != '\0' || ms < 0)
+                usage();
+            options.settleMs = ms;
         } else if (arg == "--shot") {
             options.shotPath = argv[++i];
         } else {
@@ -281,6 +292,8 @@ int main(int argc, char **argv)
 
     if (!options.shotPath.empty() && !saveShot(display, target, options.shotPath))
         std::fprintf(stderr, "startup_probe: cannot save %s\n", options.shotPath.c_str());
+    if (options.settleMs > 0)
+        usleep(static_cast<useconds_t>(options.settleMs * 1e3));
     const Usage usage = endProgram(pid, nowMs() + options.timeoutMs);
     XCloseDisplay(display);
     if (usage.maxRssKib < 0)

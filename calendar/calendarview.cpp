@@ -4,6 +4,7 @@
 #include "options/accessiblecontrols.h"
 #include "calendarview_month.h"
 #include "calendarview_values.h"
+#include "fonts.h"
 #include "twips.h"
 #include "units.h"
 
@@ -21,7 +22,8 @@ using CalendarValues::Settings;
 // The title, the weekday names and the day numbers all use this one font.
 QFont viewFont()
 {
-    QFont font(QStringLiteral("Courier New"));
+    // Its metric twin where it is not installed, which fontconfig would pick after a search.
+    QFont font = Fonts::designed({"Courier New", "Liberation Mono"});
     font.setPointSizeF(9.75);
     font.setWeight(QFont::Normal); // plain: not italic, underlined or struck out
     return font;

@@ -45,7 +45,9 @@ QString monthName(int month, int length, const QLocale &locale)
 {
     const QString name = locale.standaloneMonthName(
         month, length == 0 ? QLocale::ShortFormat : QLocale::LongFormat);
-    if (name.isEmpty())
+    // Most locales name their months capitalised already; the locale's own case mapping
+    // loads the system's Unicode library, so it is asked only where it has work to do.
+    if (name.isEmpty() || name.at(0).isUpper())
         return name;
     return locale.toUpper(name.left(1)) + name.mid(1);
 }

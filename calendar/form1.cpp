@@ -3,6 +3,7 @@
 #include "buildsettings.h"
 #include "calendarview.h"
 #include "firstday.h"
+#include "fonts.h"
 #include "helpcommands.h"
 #include "images.h"
 #include "menus.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTextDocument>
 
 namespace {
 
@@ -37,7 +39,10 @@ constexpr float NoticeOffset = 1400;
 // A text box that only holds its designed text: the about box reads the same text.
 void addHiddenText(QWidget *parent, const char *name, const QString &content)
 {
-    auto *text = new QPlainTextEdit(content, parent);
+    auto *text = new QPlainTextEdit(parent);
+    // Straight into the document: given to the box, the text would be laid out at once to
+    // keep the cursor in view, and a box that is never shown has no view to keep it in.
+    text->document()->setPlainText(content);
     text->setObjectName(QLatin1String(name));
     text->setReadOnly(true);
     text->setEnabled(false);
@@ -67,7 +72,7 @@ Form1::Form1(ProgramStarter &starter, TodayFn today, QWidget *parent)
     m_notice->setObjectName(QStringLiteral("Label1"));
     m_notice->setAutoFillBackground(false); // transparent over the window
     // Its width places it (see layOut): in Arial 7.5 pt the designed notice is 2340 twips wide.
-    QFont noticeFont(QStringLiteral("Arial"));
+    QFont noticeFont = Fonts::designed({"Arial", "Liberation Sans"});
     noticeFont.setPointSizeF(7.5);
     m_notice->setFont(noticeFont);
     m_notice->adjustSize();
@@ -97,8 +102,9 @@ void Form1::load(const TodayFn &today)
 {
     m_calendar->setTodaySource(today);
     m_calendar->set(CalendarView::Property::Value, today());
-    // Last: the dialog's load reads the view, so the view must be complete by now.
-    m_options->preload();
+    // Last: the dialog's load reads the view, so the view must be complete by now. It waits
+    // for the window's first picture, which it has no part in.
+    m_options->preloadAfterFirstPaint();
 }
 
 void Form1::showCentred()

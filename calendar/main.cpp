@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "images.h"
 #include "programstarter.h"
 #include "version.h"
 
@@ -7,6 +8,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setStyle(new Images::KnownFormatStyle);
     QApplication::setApplicationVersion(QLatin1String(Version::Text));
     // Ties the windows to the installed desktop entry, for its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.orvane.Calendar"));

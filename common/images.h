@@ -3,17 +3,29 @@
 // Images from the programs' own resources, read by the format they are known to have:
 // asked to guess, Qt tries every image plugin it finds, which costs start-up time.
 
+#include <QFile>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QProxyStyle>
+#include <QStyleOption>
 
 namespace Images {
 
+// Each image is read once: the windows that show the same image share its pixmap.
 inline QPixmap pixmap(const QString &path, const char *format)
 {
+    QPixmap result;
+    if (QPixmapCache::find(path, &result))
+        return result;
     QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    result = QPixmap::fromImage(reader.read());
+    QPixmapCache::insert(path, result);
+    return result;
 }
 
 // An icon of several drawn sizes, all in one format.
@@ -24,5 +36,77 @@ inline QIcon icon(std::initializer_list<const char *> paths, const char *format)
         result.addPixmap(pixmap(QString::fromLatin1(path), format));
     return result;
 }
+
+// An icon whose images are read the first time it is drawn or measured: the overflow button
+// of a menu bar that fits its window never is, and its style builds it with the menu bar.
+class OnDemandIcon : public QIconEngine
+{
+public:
+    OnDemandIcon(QStringList paths, const char *format)
+        : m_paths(std::move(paths)), m_format(format)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return loaded().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override
+    {
+        return loaded().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return loaded().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return loaded().availableSizes(mode, state);
+    }
+    bool isNull() override { return m_paths.isEmpty(); }
+    QIconEngine *clone() const override { return new OnDemandIcon(*this); }
+
+private:
+    QIcon &loaded()
+    {
+        if (m_icon.isNull())
+            for (const QString &path : std::as_const(m_paths))
+                m_icon.addPixmap(Images::pixmap(path, m_format));
+        return m_icon;
+    }
+
+    QStringList m_paths;
+    const char *m_format;
+    QIcon m_icon;
+};
+
+// The application's style, with the icon that a menu bar's overflow button takes at the menu
+// bar's construction read as the PNG it is: the style reads it without naming a format, and
+// Qt then loads every image plugin to ask whether it reads PNG, at the start of every run.
+class KnownFormatStyle : public QProxyStyle
+{
+public:
+    QIcon standardIcon(StandardPixmap standard, const QStyleOption *option = nullptr,
+                       const QWidget *widget = nullptr) const override
+    {
+        // Right to left, the style draws the chevron mirrored, from other files.
+        const bool leftToRight = QGuiApplication::layoutDirection() == Qt::LeftToRight
+            && (!option || option->direction == Qt::LeftToRight);
+        if (standard == SP_ToolBarHorizontalExtensionButton && leftToRight) {
+            QStringList paths;
+            for (int width : {8, 16, 32})
+                paths.append(QStringLiteral(
+                    ":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png").arg(width));
+            if (QFile::exists(paths.constFirst()))
+                return QIcon(new OnDemandIcon(paths, "png"));
+        }
+        return QProxyStyle::standardIcon(standard, option, widget);
+    }
+};
 
 } // namespace Images

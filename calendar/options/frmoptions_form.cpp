@@ -5,6 +5,7 @@
 
 #include "buildsettings.h"
 #include "designedvalues.h"
+#include "fonts.h"
 #include "images.h"
 #include "options/aboutsettings.h"
 #include "optionswidgets.h"
@@ -167,9 +168,7 @@ constexpr SizeRow kSizes[] = {
 // that captions fit the designed sizes. 8.25 pt is 165 twips, 11 pixels at our scale.
 QFont designedFont()
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial"), QStringLiteral("Helvetica")});
+    QFont font = Fonts::designed({"MS Sans Serif", "Liberation Sans", "Arial", "Helvetica"});
     font.setPixelSize(Twips::toPixels(8.25f * 20));
     return font;
 }

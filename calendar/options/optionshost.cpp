@@ -1,5 +1,6 @@
 #include "optionshost.h"
 
+#include "firstpaint.h"
 #include "frmoptions.h"
 #include "windowframe.h"
 
@@ -25,8 +26,52 @@ void OptionsHost::preload()
         load();
 }
 
+void OptionsHost::preloadAfterFirstPaint()
+{
+    // Nothing can reach the dialog before the main window is on screen, and nothing is
+    // served until the preload is done: building it after the first paint looks the same.
+    if (m_dialog || m_preloadWatch)
+        return;
+    if (!m_mainWindow) {
+        preload();
+        return;
+    }
+    m_preloadWatch = afterFirstPaint(m_mainWindow, [this] {
+        m_preloadWatch = nullptr; // done with, though it is deleted only later
+        preload();
+    });
+}
+
+void OptionsHost::finishPreload() const
+{
+    // Asked for before the first paint: the dialog is loaded on its first use instead.
+    if (m_preloadWatch) {
+        delete m_preloadWatch.data();
+        const_cast<OptionsHost *>(this)->preload();
+    }
+}
+
+frmOptions *OptionsHost::dialog() const
+{
+    finishPreload();
+    return m_dialog.get();
+}
+
+PendingSettings &OptionsHost::pending()
+{
+    finishPreload();
+    return m_pending;
+}
+
+const PendingSettings &OptionsHost::pending() const
+{
+    finishPreload();
+    return m_pending;
+}
+
 void OptionsHost::open()
 {
+    finishPreload();
     if (m_dialog && m_dialog->isVisible()) {
         m_dialog->activateWindow();
         return;

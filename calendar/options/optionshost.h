@@ -5,6 +5,7 @@
 
 #include "pendingsettings.h"
 
+#include <QPointer>
 #include <QSize>
 
 #include <memory>
@@ -23,19 +24,24 @@ public:
     // Loads the dialog without showing it (its load handler runs).
     void preload();
 
+    // The same preload, once the main window is first on screen and before anything the user
+    // does is served; asking for the dialog or the pending settings loads it at once.
+    void preloadAfterFirstPaint();
+
     // Shows the dialog modal, loading it first unless it is still loaded; returns once it
     // has been unloaded.
     void open();
 
     // The dialog while it is loaded, null while it is unloaded.
-    frmOptions *dialog() const { return m_dialog.get(); }
+    frmOptions *dialog() const;
 
     // The pending settings, kept for the whole run.
-    PendingSettings &pending() { return m_pending; }
-    const PendingSettings &pending() const { return m_pending; }
+    PendingSettings &pending();
+    const PendingSettings &pending() const;
 
 private:
     void load();
+    void finishPreload() const;
 
     CalendarView &m_view;
     ProgramStarter &m_starter;
@@ -43,4 +49,5 @@ private:
     PendingSettings m_pending;
     std::unique_ptr<frmOptions> m_dialog;
     QSize m_frameExtra{0, 0}; // what the window frame added, as the last opening measured it
+    QPointer<QObject> m_preloadWatch; // set while a preload waits for the first paint
 };

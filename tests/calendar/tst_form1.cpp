@@ -1,10 +1,17 @@
 #include "calendarview.h"
 #include "form1.h"
+#include "helpcommands.h"
+#include "images.h"
+#include "options/frmoptions.h"
+#include "options/optionshost.h"
 #include "recordingstarter.h"
 #include "twips.h"
 
+#include <QFontInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,6 +28,9 @@ private slots:
     void layout();
     void minimizedWindowIsLeftAlone();
     void noticeTopFollowsItsWidth();
+    void hiddenTextsHoldTheAboutTexts();
+    void designedFontsNameInstalledFaces();
+    void styleGivesTheMenuBarItsOwnIcon();
 };
 
 namespace {
@@ -143,6 +153,64 @@ void tst_Form1::noticeTopFollowsItsWidth()
     notice->resize(px(3000), notice->height());
     w->resize(500, 420);
     QTRY_COMPARE(notice->y(), px(Twips::fromPixels(w->frameGeometry().height()) - 1600));
+}
+
+void tst_Form1::hiddenTextsHoldTheAboutTexts()
+{
+    RecordingStarter starter;
+    Form1 w(starter, [] { return Today; });
+    const struct { const char *name; QString text; } boxes[] = {
+        {"Text1", HelpCommands::englishAboutText()},
+        {"Text2", HelpCommands::russianAboutText()},
+    };
+    for (const auto &box : boxes) {
+        auto *text = w.findChild<QPlainTextEdit *>(QLatin1String(box.name));
+        QVERIFY2(text, box.name);
+        // A text box shows each CR LF as one line break.
+        QCOMPARE(text->toPlainText(),
+                 QString(box.text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        QVERIFY(text->isHidden());
+        QVERIFY(!text->isEnabled());
+    }
+}
+
+// Each designed font asks for a face that is installed, so that Qt finds it at once instead
+// of searching every face for a fallback; the sizes stay as designed.
+void tst_Form1::designedFontsNameInstalledFaces()
+{
+    RecordingStarter starter;
+    Form1 w(starter, [] { return Today; });
+    const QFont view = w.calendar()->font();
+    const QFont notice = w.findChild<QLabel *>(QStringLiteral("Label1"))->font();
+    const QFont dialog = w.options().dialog()->font();
+    for (const QFont &font : {view, notice, dialog})
+        QCOMPARE(QFontInfo(font).family(), font.family());
+    QVERIFY(QFontInfo(view).fixedPitch());
+    QCOMPARE(view.pointSizeF(), 9.75);
+    QCOMPARE(view.weight(), QFont::Normal);
+    QCOMPARE(notice.pointSizeF(), 7.5);
+    QCOMPARE(dialog.pixelSize(), 11);
+}
+
+// The program's style reads the menu bar's overflow icon itself, by its format; it must be
+// the icon the style would have given, in every size, and leave the mirrored one to it.
+void tst_Form1::styleGivesTheMenuBarItsOwnIcon()
+{
+    Images::KnownFormatStyle style;
+    std::unique_ptr<QStyle> plain(QStyleFactory::create(style.baseStyle()->name()));
+    QVERIFY(plain);
+    const auto chevron = QStyle::SP_ToolBarHorizontalExtensionButton;
+    const QIcon ours = style.standardIcon(chevron);
+    const QIcon theirs = plain->standardIcon(chevron);
+    QVERIFY(!ours.isNull());
+    QCOMPARE(ours.availableSizes(), theirs.availableSizes());
+    for (const QSize &size : theirs.availableSizes())
+        QCOMPARE(ours.pixmap(size).toImage(), theirs.pixmap(size).toImage());
+
+    QStyleOption rightToLeft;
+    rightToLeft.direction = Qt::RightToLeft;
+    QCOMPARE(style.standardIcon(chevron, &rightToLeft).pixmap(16).toImage(),
+             plain->standardIcon(chevron, &rightToLeft).pixmap(16).toImage());
 }
 
 QTEST_MAIN(tst_Form1)

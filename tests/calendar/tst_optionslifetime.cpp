@@ -1,9 +1,11 @@
 #include "tst_options_fixture.h"
 
 #include "form1.h"
+#include "menus.h"
 #include "options/tabstrip.h"
 #include "twips.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPointer>
@@ -31,6 +33,9 @@ private slots:
     void pendingSettingsOutliveUnload();
     void cancelledChoicesAreNotApplied();
     void centred();
+    void preloadFollowsTheFirstPaint();
+    void inputBeforeTheFirstPaintWaitsForThePreload_data();
+    void inputBeforeTheFirstPaintWaitsForThePreload();
 };
 
 namespace {
@@ -93,6 +98,38 @@ QPoint centredOn(const QScreen *screen, QSize outer)
     return area.topLeft()
         + QPoint(Twips::toPixels(float(twips.x())), Twips::toPixels(float(twips.y())));
 }
+
+// The options dialogs that exist, found without asking a host, which would load one.
+int loadedDialogs()
+{
+    int count = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        count += qobject_cast<frmOptions *>(w) != nullptr;
+    return count;
+}
+
+// How many dialogs were loaded as each event of one type reached one object.
+class LoadedAtEvent : public QObject
+{
+public:
+    LoadedAtEvent(QObject *target, QEvent::Type type)
+        : m_type(type)
+    {
+        target->installEventFilter(this);
+    }
+    QList<int> counts;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            counts.append(loadedDialogs());
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
 
 bool pagesAsTab1(frmOptions *d)
 {
@@ -335,6 +372,82 @@ void tst_OptionsLifetime::centred()
     OptionsFixture f;
     frmOptions *d = f.dialog();
     QCOMPARE(d->pos(), centredOn(QGuiApplication::primaryScreen(), d->frameGeometry().size()));
+}
+
+// The window's first picture does not wait for the preload, which follows it unasked; the
+// first opening is still that preloaded dialog, as start-up loaded it.
+void tst_OptionsLifetime::preloadFollowsTheFirstPaint()
+{
+    RecordingStarter starter;
+    Form1 w(starter, [] { return QDate(2026, 12, 22); });
+    QCOMPARE(loadedDialogs(), 0);
+    LoadedAtEvent atPaint(w.calendar(), QEvent::Paint);
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(!atPaint.counts.isEmpty());
+    QCOMPARE(atPaint.counts.first(), 0);
+    QCOMPARE(loadedDialogs(), 1);
+    QPointer<frmOptions> preloaded;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<frmOptions *>(top))
+            preloaded = d;
+    QVERIFY(!preloaded->isVisible());
+
+    // The view changes after start, as the first-day menu would change it.
+    w.calendar()->set(P::FirstWeekday, QVariant::fromValue(qint16(4)));
+    bool samePreloaded = false;
+    QString firstDay;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<frmOptions *>(QApplication::activeModalWidget());
+        samePreloaded = d && d == preloaded.data();
+        if (d)
+            firstDay = control<QComboBox>(d, "Combo1")->currentText();
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close(); // never left open, whatever it is
+    });
+    w.menus().action(Menus::Item::Options)->trigger();
+    QVERIFY(samePreloaded);                         // shown without a new load...
+    QCOMPARE(firstDay, QStringLiteral("1 Monday")); // ...with what start-up read
+    QVERIFY(preloaded.isNull());                    // and unloaded by its closing
+}
+
+void tst_OptionsLifetime::inputBeforeTheFirstPaintWaitsForThePreload_data()
+{
+    QTest::addColumn<bool>("shortcut");
+    QTest::newRow("a key to the month view") << false;
+    QTest::newRow("a menu shortcut") << true;
+}
+
+// Input that comes before the first paint is served, but only once the dialog is loaded:
+// nothing the user does reaches either window before it is complete.
+void tst_OptionsLifetime::inputBeforeTheFirstPaintWaitsForThePreload()
+{
+    QFETCH(bool, shortcut);
+    RecordingStarter starter;
+    const QDate today(2026, 12, 22);
+    Form1 w(starter, [today] { return today; });
+    w.showCentred();
+    QApplication::setActiveWindow(&w);
+    if (w.windowHandle()->isExposed())
+        QSKIP("this platform puts the window on screen before any input can come");
+    QCOMPARE(loadedDialogs(), 0);
+
+    QList<int> loadedWhenServed;
+    LoadedAtEvent atKey(w.calendar(), QEvent::KeyPress);
+    QAction *russian = w.menus().action(Menus::Item::Russian);
+    connect(russian, &QAction::triggered, this, [&] { loadedWhenServed.append(loadedDialogs()); });
+    if (shortcut) {
+        QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(russian->isChecked()); // served, not lost
+    } else {
+        QTest::keyClick(w.calendar(), Qt::Key_Right);
+        QCOMPARE(w.calendar()->get(P::Value).toDate(), today.addDays(1)); // served, not lost
+        loadedWhenServed = atKey.counts;
+    }
+    QCOMPARE(loadedWhenServed, QList<int>{1});
+
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(loadedDialogs(), 1); // the first paint loads no second one
 }
 
 QTEST_MAIN(tst_OptionsLifetime)

@@ -1,0 +1,14 @@
+#pragma once
+
+// Work that a window's first picture does not need can wait until it is on screen, as long
+// as nothing the user does is served before that work is done.
+
+#include <functional>
+
+class QObject;
+class QWidget;
+
+// Calls `run` once `window` has been painted and shown for the first time, before the event
+// loop serves anything else; an input event that comes first, to any window, has `run` called
+// before it is served. Returns the watch, a child of `window`: deleting it cancels the call.
+QObject *afterFirstPaint(QWidget *window, std::function<void()> run);
