@@ -30,7 +30,7 @@ public:
     // Shows the window for the first time, laid out and centred on its screen.
     void showCentred();
 
-    // Places the window's frame in the middle of its screen.
+    // Places the window's outer rectangle, frame included, in the middle of its screen.
     void centreOnScreen();
 
     // The outer size (frame, caption and menu bar included) in twips.
@@ -48,6 +48,10 @@ protected:
 private:
     void load(const TodayFn &today);
     void layOut();
+    void placeAtStart();
+    QSize startSize() const;
+    QSize minimumClientSize() const;
+    void updateMinimumSize();
     void setOuterWidthTwips(float twips);
     void setOuterHeightTwips(float twips);
 
@@ -56,4 +60,6 @@ private:
     QLabel *m_notice = nullptr;
     MainMenus *m_menus = nullptr;
     std::unique_ptr<OptionsHost> m_options;
+    bool m_placing = false; // shown, and not yet resized or maximized by the user
+    QSize m_placedSize;     // the size placing asked for
 };

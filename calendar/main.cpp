@@ -1,3 +1,4 @@
+#include "desktopwindow.h"
 #include "form1.h"
 #include "programstarter.h"
 #include "version.h"
@@ -6,7 +7,10 @@
 
 int main(int argc, char *argv[])
 {
+    const bool choseX11 = DesktopWindow::preferX11();
     QApplication app(argc, argv);
+    if (choseX11)
+        DesktopWindow::forgetPlatformChoice();
     QApplication::setApplicationVersion(QLatin1String(Version::Text));
     // Ties the windows to the installed desktop entry, for its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.orvane.Calendar"));

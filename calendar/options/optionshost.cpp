@@ -3,9 +3,59 @@
 #include "frmoptions.h"
 #include "windowframe.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
+
+namespace {
+
+// While the modal dialog is open the main window takes no input, so the dialog must stay
+// within reach: where a window manager minimizes it anyway, activating or restoring the main
+// window brings it back.
+class ModalGuard : public QObject
+{
+public:
+    ModalGuard(QWidget *dialog, QWidget *mainWindow)
+        : m_dialog(dialog)
+    {
+        if (mainWindow)
+            mainWindow->installEventFilter(this);
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this, mainWindow](QWindow *w) {
+            if (w && mainWindow && w == mainWindow->windowHandle())
+                bringBack();
+        });
+    }
+
+private:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+        case QEvent::WindowStateChange:
+        case QEvent::Show:
+            bringBack();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    void bringBack()
+    {
+        if (!m_dialog || !m_dialog->isVisible() || !m_dialog->isMinimized())
+            return;
+        m_dialog->setWindowState(m_dialog->windowState() & ~Qt::WindowMinimized);
+        m_dialog->raise();
+        m_dialog->activateWindow();
+    }
+
+    QPointer<QWidget> m_dialog;
+};
+
+} // namespace
 
 OptionsHost::OptionsHost(CalendarView &view, ProgramStarter &starter, QWidget *mainWindow)
     : m_view(view)
@@ -33,10 +83,17 @@ void OptionsHost::open()
     }
     if (!m_dialog)
         load();
-    // Loaded before its frame could be measured, it was centred on its client size.
-    if (m_frameExtra.isEmpty())
-        centreAgainWhenFramed(m_dialog.get(), [d = m_dialog.get()] { d->recentre(); });
     const QPointer<frmOptions> dialog = m_dialog.get();
+    // Owned by the main window for the window manager, off the task bar, and centred with
+    // the frame it is about to get; a frame that comes late or differs centres it again.
+    WindowFrame::attachDialog(dialog, m_mainWindow);
+    if (WindowFrame::learnBeforeMapping(dialog))
+        dialog->recentre(WindowFrame::outerSize(dialog).toSize() - dialog->size());
+    new FrameWatch(dialog, [d = dialog.data()] {
+        if (d->isVisible())
+            d->recentre();
+    });
+    const ModalGuard guard(dialog, m_mainWindow);
     dialog->exec();
     if (!dialog)
         return; // destroyed, with this host, while it was open
