@@ -18,6 +18,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QDebug>
 
 #include <cmath>
 
@@ -121,10 +122,22 @@ QSize Form1::startSize() const
 
 QSize Form1::minimumClientSize() const
 {
-    const QMarginsF frame = WindowFrame::margins(this);
     const float minimum = MinimumOuter / Twips::PerPixel;
-    return QSize(int(std::ceil(minimum - frame.left() - frame.right() - FrameSlack)),
-                 int(std::ceil(minimum - frame.top() - frame.bottom() - FrameSlack)));
+    return QSize(int(std::ceil(minimum - m_normalFrame.left() - m_normalFrame.right() - FrameSlack)),
+                 int(std::ceil(minimum - m_normalFrame.top() - m_normalFrame.bottom() - FrameSlack)));
+}
+
+bool Form1::learnNormalFrame()
+{
+    // A maximized window's frame loses its border, and while the state changes the window
+    // manager publishes the new frame before the new size arrives. The frame a user drags is
+    // the largest one seen; a smaller one belongs to such a passing state.
+    const QMarginsF frame = WindowFrame::margins(this);
+    m_normalFrame = QMarginsF(qMax(m_normalFrame.left(), frame.left()),
+                              qMax(m_normalFrame.top(), frame.top()),
+                              qMax(m_normalFrame.right(), frame.right()),
+                              qMax(m_normalFrame.bottom(), frame.bottom()));
+    return frame == m_normalFrame;
 }
 
 void Form1::showCentred()
@@ -186,10 +199,8 @@ void Form1::setOuterHeightTwips(float twips)
 
 void Form1::updateMinimumSize()
 {
-    // Told in the normal state only: a maximized window's frame is not the one a drag of the
-    // frame will have, and the hint would keep a restored window too large.
-    if (windowState() == Qt::WindowNoState)
-        setMinimumSize(minimumClientSize());
+    learnNormalFrame();
+    setMinimumSize(minimumClientSize());
 }
 
 void Form1::layOut()
@@ -199,11 +210,14 @@ void Form1::layOut()
     // A window manager ignores the window's own resizes while the user drags its frame, so
     // it is also told the minimum; the steps below still spring back where it is not.
     updateMinimumSize();
+    if (qEnvironmentVariableIsSet("I13DBG")) qWarning() << "layout" << windowState() << size() << WindowFrame::margins(this) << minimumSize();
     // Each step reads the size and the frame anew: a correction above may already have been
-    // laid out, and the frame changes with the window's state.
-    if (outerHeightTwips() < MinimumOuter - FrameSlack * Twips::PerPixel)
+    // laid out, and the frame changes with the window's state. Maximized, the window is the
+    // window manager's to size, and a frame between states springs nothing back.
+    const bool springBack = windowState() == Qt::WindowNoState && learnNormalFrame();
+    if (springBack && outerHeightTwips() < MinimumOuter - FrameSlack * Twips::PerPixel)
         setOuterHeightTwips(MinimumOuter);
-    if (outerWidthTwips() < MinimumOuter - FrameSlack * Twips::PerPixel)
+    if (springBack && outerWidthTwips() < MinimumOuter - FrameSlack * Twips::PerPixel)
         setOuterWidthTwips(MinimumOuter);
     m_calendar->setHeightTwips(outerHeightTwips() - ViewHeightMargin);
     m_calendar->setWidthTwips(outerWidthTwips() - ViewWidthMargin);

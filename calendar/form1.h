@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QMainWindow>
+#include <QMarginsF>
 
 #include <functional>
 #include <memory>
@@ -52,6 +53,7 @@ private:
     QSize startSize() const;
     QSize minimumClientSize() const;
     void updateMinimumSize();
+    bool learnNormalFrame();
     void setOuterWidthTwips(float twips);
     void setOuterHeightTwips(float twips);
 
@@ -62,4 +64,5 @@ private:
     std::unique_ptr<OptionsHost> m_options;
     bool m_placing = false; // shown, and not yet resized or maximized by the user
     QSize m_placedSize;     // the size placing asked for
+    QMarginsF m_normalFrame; // the frame of the window in its normal state
 };

@@ -42,6 +42,13 @@ bool learnBeforeMapping(QWidget *window)
                                                   std::chrono::milliseconds(250));
 }
 
+void keepFramePosition(QWidget *window)
+{
+    const QMarginsF frame = margins(window);
+    const QPointF client = QPointF(window->pos()) + QPointF(frame.left(), frame.top());
+    window->setGeometry(QRect(client.toPoint(), window->size()));
+}
+
 void centreOnScreen(QWidget *window)
 {
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();

@@ -23,6 +23,10 @@ QSizeF outerSize(const QWidget *window);
 // waiting a moment for the answer; true when the frame is known before the window maps.
 bool learnBeforeMapping(QWidget *window);
 
+// Where `window` was moved (frame included) before it maps, with the frame learnt: places
+// its client inside that frame itself, since Qt would not count a frame it has not seen.
+void keepFramePosition(QWidget *window);
+
 // Moves `window` so that its outer rectangle lies in the middle of its screen.
 void centreOnScreen(QWidget *window);
 

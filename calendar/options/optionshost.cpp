@@ -87,8 +87,10 @@ void OptionsHost::open()
     // Owned by the main window for the window manager, off the task bar, and centred with
     // the frame it is about to get; a frame that comes late or differs centres it again.
     WindowFrame::attachDialog(dialog, m_mainWindow);
-    if (WindowFrame::learnBeforeMapping(dialog))
+    if (WindowFrame::learnBeforeMapping(dialog)) {
         dialog->recentre(WindowFrame::outerSize(dialog).toSize() - dialog->size());
+        WindowFrame::keepFramePosition(dialog);
+    }
     new FrameWatch(dialog, [d = dialog.data()] {
         if (d->isVisible())
             d->recentre();

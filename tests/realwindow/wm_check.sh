@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Both programs under one window manager, on the X display this runs on (xvfb-run, under
+# dbus-run-session), measured with the frame extents the window manager publishes:
+#   wm_check.sh WINDOW_MANAGER CALENDAR TIP
+# It checks the designed outer and client sizes from the first frame, the centring, the
+# minimum after a real drag of the frame's corner, maximize then restore (also right after
+# start), and that a minimized Options dialog comes back when the main window is activated.
+# Exits 77 (skipped) where the window manager is not installed.
+set -uo pipefail
+here=$(dirname "$(readlink -f "$0")")
+source "$here/x11_lib.sh"
+name=$1 calendar=$(readlink -f "$2") tip=$(readlink -f "$3")
+command -v "$name" >/dev/null || { echo "SKIP: $name is not installed (Debian package $name)"; exit 77; }
+for tool in xdotool wmctrl xprop xwininfo; do
+    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+export QT_QPA_PLATFORM=xcb
+trap stop_all EXIT
+
+# The designed figures, in pixels at 96 dpi: the main window's client 382 wide and 214 + the
+# menu bar high, at least 4000 twips (267 px) outside; the dialog's client 250 x 264; the tip's
+# client 361 x 187 at 157, 159.
+min_outer=267 main_w=382 main_h=$((214 + ${MENU_BAR_HEIGHT:-19}))
+
+start_wm "$name" || { fail "$name starts"; summary; exit 1; }
+read -r screen_w screen_h < <(screen_size)
+echo "      $name on a ${screen_w}x$screen_h screen"
+
+# --- the main window: size and place from the first frame ---------------------------------
+(cd "$(dirname "$calendar")" && exec "$calendar") &
+cal=$!
+started $cal
+main=$(wait_window 20 $cal "Orvane Calendar") || { fail "calendar window appears"; summary; exit 1; }
+read -r l r t b < <(extents "$main")
+first_client=$(client "$main")
+read -r _ _ cw ch <<<"$first_client"
+want_w=$((main_w > min_outer - l - r ? main_w : min_outer - l - r))
+want_h=$((main_h > min_outer - t - b ? main_h : min_outer - t - b))
+check "start: client ${cw}x$ch is ${want_w}x$want_h (frame $l,$r,$t,$b), outer $((cw + l + r))x$((ch + t + b))" \
+    test "$cw" -eq "$want_w" -a "$ch" -eq "$want_h"
+read -r _ _ ow oh < <(outer "$main")
+check "start: outer ${ow}x$oh at least ${min_outer}x$min_outer" test "$ow" -ge $min_outer -a "$oh" -ge $min_outer
+start=$(settled 5 outer "$main")
+check "start: centred to 2 px (outer $start)" centred "$main" 2
+check "start: the same size from the first frame on (first client $first_client)" \
+    test "$(client "$main" | cut -d' ' -f3-)" = "$cw $ch"
+check "start: in the task bar" lacks_state "$main" _NET_WM_STATE_SKIP_TASKBAR
+
+# maximize → restore, at once and again from the minimum size.
+maximize_restore() { # label
+    local before after full
+    before=$(settled 5 outer "$main")
+    wmctrl -i -r "$main" -b add,maximized_vert,maximized_horz
+    if ! wait_until 5 "the maximized state" has_state "$main" _NET_WM_STATE_MAXIMIZED_HORZ; then
+        fail "$1: maximizes"; return
+    fi
+    full=$(settled 5 outer "$main")
+    wmctrl -i -r "$main" -b remove,maximized_vert,maximized_horz
+    wait_until 5 "the restored state" lacks_state "$main" _NET_WM_STATE_MAXIMIZED_HORZ
+    after=$(settled 5 outer "$main")
+    check "$1: maximized to $full, restored to $after as it was ($before)" test "$after" = "$before"
+}
+maximize_restore "maximize → restore right after start"
+
+# A drag of the frame's own corner far inwards stops at the minimum, frame included.
+xdotool windowactivate --sync "$main" 2>/dev/null
+read -r ox oy ow oh < <(outer "$main")
+cx=$((ox + ow - 1)) cy=$((oy + oh - 1))
+xdotool mousemove --sync $cx $cy mousedown 1
+for step in 40 80 120 160 200 240 280; do
+    xdotool mousemove --sync $((cx - step)) $((cy - step))
+done
+xdotool mouseup 1
+dragged=$(settled 5 outer "$main")
+read -r _ _ ow oh <<<"$dragged"
+check "a drag of the corner ${ow}x$oh stops at ${min_outer}x$min_outer outer" \
+    test "$ow" -eq $min_outer -a "$oh" -eq $min_outer
+maximize_restore "maximize → restore from the minimum"
+
+# --- the Options dialog: centred, off the task bar, never out of reach -------------------
+xdotool windowactivate --sync "$main" 2>/dev/null
+wait_until 5 "the main window to be active" is_active "$main"
+xdotool key --clearmodifiers alt+c
+xdotool key o
+if dialog=$(wait_window 10 $cal "Options"); then
+    read -r _ _ dw dh < <(client "$dialog")
+    check "Options: client ${dw}x$dh is 250x264" test "$dw" -eq 250 -a "$dh" -eq 264
+    settled 5 outer "$dialog" >/dev/null
+    check "Options: centred to 2 px" centred "$dialog" 2
+    check "Options: not in the task bar" has_state "$dialog" _NET_WM_STATE_SKIP_TASKBAR
+    motif=$(xprop -id "$dialog" _MOTIF_WM_HINTS | sed 's/.*= //')
+    IFS=', ' read -r mflags mfunctions mdecor _ <<<"$motif"
+    check "Options: no minimize or maximize offered ($motif)" \
+        test $((mflags & 3)) -eq 3 -a $((mfunctions & 0x18)) -eq 0 -a $((mdecor & 0x60)) -eq 0
+
+    xdotool windowminimize "$dialog"
+    if wait_until 2 "the window manager to minimize the dialog" iconic "$dialog" 2>/dev/null; then
+        echo "      $name minimized the dialog anyway"
+        xdotool windowactivate "$main" 2>/dev/null
+        check "Options: minimized, it comes back when the main window is activated" \
+            wait_until 5 "the dialog back on screen" shown_normally "$dialog"
+    else
+        check "Options: $name refuses to minimize it" shown_normally "$dialog"
+    fi
+    xdotool windowactivate --sync "$dialog" 2>/dev/null
+    xdotool key --window "$dialog" Escape 2>/dev/null
+    check "Options: Escape closes it" wait_until 5 "the dialog to close" not_viewable "$dialog"
+else
+    fail "Alt+C, O opens the Options dialog"
+fi
+
+xdotool windowactivate --sync "$main" 2>/dev/null
+xdotool key --clearmodifiers F12
+check "F12 ends the calendar" wait_until 5 "the calendar to end" not_running $cal
+
+# --- the tip ------------------------------------------------------------------------------
+work=$(mktemp -d)
+trap 'stop_all; rm -rf "$work"' EXIT
+cp "$tip" "$work/tip"
+printf 'The only tip.\r\n' >"$work/TIPOFDAY.TXT"
+(cd "$work" && exec ./tip) &
+tp=$!
+started $tp
+if tipwin=$(wait_window 20 $tp "Tip of the Day"); then
+    check "tip: client 361x187 at 157,159 ($(client "$tipwin"))" \
+        test "$(settled 5 client "$tipwin")" = "157 159 361 187"
+    check "tip: not in the task bar" has_state "$tipwin" _NET_WM_STATE_SKIP_TASKBAR
+    xdotool windowactivate --sync "$tipwin" 2>/dev/null
+    xdotool key --clearmodifiers Return
+    check "Enter ends the tip" wait_until 5 "the tip to end" not_running $tp
+else
+    fail "tip window appears"
+fi
+summary
