@@ -18,7 +18,6 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
-#include <QDebug>
 
 #include <cmath>
 
@@ -210,7 +209,6 @@ void Form1::layOut()
     // A window manager ignores the window's own resizes while the user drags its frame, so
     // it is also told the minimum; the steps below still spring back where it is not.
     updateMinimumSize();
-    if (qEnvironmentVariableIsSet("I13DBG")) qWarning() << "layout" << windowState() << size() << WindowFrame::margins(this) << minimumSize();
     // Each step reads the size and the frame anew: a correction above may already have been
     // laid out, and the frame changes with the window's state. Maximized, the window is the
     // window manager's to size, and a frame between states springs nothing back.

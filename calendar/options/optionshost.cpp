@@ -12,30 +12,41 @@
 namespace {
 
 // While the modal dialog is open the main window takes no input, so the dialog must stay
-// within reach: where a window manager minimizes it anyway, activating or restoring the main
-// window brings it back.
+// within reach. Where a window manager minimizes it anyway, the main window goes with it
+// (its task bar entry is the way back; some window managers will not activate a window
+// whose modal dialog is minimized), and activating or restoring the main window brings the
+// dialog back.
 class ModalGuard : public QObject
 {
 public:
     ModalGuard(QWidget *dialog, QWidget *mainWindow)
         : m_dialog(dialog)
+        , m_mainWindow(mainWindow)
     {
+        dialog->installEventFilter(this);
         if (mainWindow)
             mainWindow->installEventFilter(this);
-        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this, mainWindow](QWindow *w) {
-            if (w && mainWindow && w == mainWindow->windowHandle())
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) {
+            if (w && m_mainWindow && w == m_mainWindow->windowHandle())
                 bringBack();
         });
     }
 
 private:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched == m_dialog) {
+            if (event->type() == QEvent::WindowStateChange && m_dialog->isMinimized()
+                && m_mainWindow && !m_mainWindow->isMinimized())
+                m_mainWindow->showMinimized();
+            return false;
+        }
         switch (event->type()) {
         case QEvent::WindowActivate:
         case QEvent::WindowStateChange:
         case QEvent::Show:
-            bringBack();
+            if (m_mainWindow && !m_mainWindow->isMinimized())
+                bringBack();
             break;
         default:
             break;
@@ -53,6 +64,7 @@ private:
     }
 
     QPointer<QWidget> m_dialog;
+    QPointer<QWidget> m_mainWindow;
 };
 
 } // namespace

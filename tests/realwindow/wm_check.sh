@@ -65,9 +65,12 @@ maximize_restore "maximize → restore right after start"
 # A drag of the frame's own corner far inwards stops at the minimum, frame included.
 xdotool windowactivate --sync "$main" 2>/dev/null
 read -r ox oy ow oh < <(outer "$main")
-cx=$((ox + ow - 1)) cy=$((oy + oh - 1))
+# A pixel inside the frame's corner (xfwm4 takes no press on its outermost one), reached
+# from within, as a pointer comes to it.
+cx=$((ox + ow - 1 - (r > 1))) cy=$((oy + oh - 1 - (b > 1)))
+xdotool mousemove --sync $((cx - 3)) $((cy - 3))
 xdotool mousemove --sync $cx $cy mousedown 1
-for step in 40 80 120 160 200 240 280; do
+for step in 10 40 80 120 160 200 240 280; do
     xdotool mousemove --sync $((cx - step)) $((cy - step))
 done
 xdotool mouseup 1
@@ -96,6 +99,8 @@ if dialog=$(wait_window 10 $cal "Options"); then
     xdotool windowminimize "$dialog"
     if wait_until 2 "the window manager to minimize the dialog" iconic "$dialog" 2>/dev/null; then
         echo "      $name minimized the dialog anyway"
+        check "Options: minimized, the main window goes along" \
+            wait_until 5 "the main window minimized" iconic "$main"
         xdotool windowactivate "$main" 2>/dev/null
         check "Options: minimized, it comes back when the main window is activated" \
             wait_until 5 "the dialog back on screen" shown_normally "$dialog"
