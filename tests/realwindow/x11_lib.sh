@@ -14,11 +14,13 @@ stop_all() {
     local i pid
     for ((i = ${#started_pids[@]} - 1; i >= 0; i--)); do
         pid=${started_pids[i]}
-        kill "$pid" 2>/dev/null && wait_until 5 "process $pid to end" not_running "$pid" >/dev/null
-        kill -9 "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
+        if kill "$pid" 2>/dev/null; then
+            wait_until 5 "process $pid to end" not_running "$pid" || kill -9 "$pid" 2>/dev/null || :
+        fi
+        wait "$pid" 2>/dev/null || :
     done
     started_pids=()
+    return 0
 }
 started() { started_pids+=("$1"); }
 not_running() { ! kill -0 "$1" 2>/dev/null; }
