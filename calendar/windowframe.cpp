@@ -17,9 +17,13 @@ namespace WindowFrame {
 QMarginsF margins(const QWidget *window)
 {
     const QWindow *handle = window->windowHandle();
-    if (handle && handle->handle()) {
-        if (const auto extents = DesktopWindow::frameExtents(handle))
-            return QMarginsF(*extents) / handle->devicePixelRatio();
+    if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        // On X only what the window manager publishes: the frame window that Qt would
+        // measure instead may hold an invisible shadow (weston's is 32 px wide), and a
+        // window manager that publishes nothing is taken to draw no frame.
+        const auto extents = handle && handle->handle() ? DesktopWindow::frameExtents(handle)
+                                                        : std::nullopt;
+        return extents ? QMarginsF(*extents) / handle->devicePixelRatio() : QMarginsF();
     }
     if (!window->isVisible())
         return {};

@@ -13,7 +13,8 @@ class QWidget;
 
 namespace WindowFrame {
 
-// What the frame adds around `window`'s client area now, in device-independent pixels.
+// What the frame adds around `window`'s client area now, in device-independent pixels: on X
+// the frame extents the window manager publishes (none: no frame), elsewhere Qt's frame.
 QMarginsF margins(const QWidget *window);
 
 // The outer size, frame included, in device-independent pixels.
@@ -37,8 +38,8 @@ void attachDialog(QWidget *window, QWidget *owner);
 } // namespace WindowFrame
 
 // Calls `changed` whenever the frame around `window` changes after it was created: where
-// the window manager publishes frame extents, as they change; where it does not, by
-// polling Qt's frame for two seconds after the window first shows.
+// the window manager publishes frame extents, as they change; elsewhere (Wayland's frames
+// of Qt's own drawing) by polling Qt's frame for two seconds after the window first shows.
 class FrameWatch : public QObject
 {
 public:
