@@ -45,7 +45,9 @@ fi
 # --- XWayland ------------------------------------------------------------------------------
 calendar=$(readlink -f "$1") tip=$(readlink -f "$2")
 x_display() { sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$runtime/weston.log"; }
-wait_until 20 "XWayland's display" test -n "$(x_display)" || { fail "XWayland starts"; summary; exit 1; }
+has_display() { [ -n "$(x_display)" ]; }
+wait_until 20 "XWayland's display" has_display \
+    || { tail -20 "$runtime/weston.log"; fail "XWayland starts"; summary; exit 1; }
 export DISPLAY=$(x_display)
 wm=weston
 

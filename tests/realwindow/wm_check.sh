@@ -126,7 +126,8 @@ printf 'The only tip.\r\n' >"$work/TIPOFDAY.TXT"
 (cd "$work" && exec ./tip) &
 tp=$!
 started $tp
-if tipwin=$(wait_window 20 $tp "Tip of the Day"); then
+# The tip's client place is what it asked for, framed or not yet.
+if tipwin=$(wm= wait_window 20 $tp "Tip of the Day"); then
     check "tip: client 361x187 at 157,159 ($(client "$tipwin"))" \
         test "$(settled 5 client "$tipwin")" = "157 159 361 187"
     check "tip: not in the task bar" has_state "$tipwin" _NET_WM_STATE_SKIP_TASKBAR
