@@ -148,7 +148,7 @@ void Form1::showCentred()
     placeAtStart();
     // Late frames and frames that change (a maximized window loses its border) are laid out
     // anew; until the user takes the window over, a late frame also places it again.
-    new FrameWatch(this, [this] {
+    new FrameWatch(this, m_placedFrame, [this] {
         if (m_placing && windowState() == Qt::WindowNoState)
             placeAtStart();
         else
@@ -160,6 +160,7 @@ void Form1::showCentred()
 
 void Form1::placeAtStart()
 {
+    m_placedFrame = WindowFrame::margins(this);
     updateMinimumSize();
     m_placedSize = startSize();
     resize(m_placedSize);

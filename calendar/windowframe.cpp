@@ -114,11 +114,11 @@ private:
     xcb_atom_t m_atom = XCB_ATOM_NONE;
 };
 
-FrameWatch::FrameWatch(QWidget *window, std::function<void()> changed)
+FrameWatch::FrameWatch(QWidget *window, QMarginsF known, std::function<void()> changed)
     : QObject(window)
     , m_window(window)
     , m_changed(std::move(changed))
-    , m_last(WindowFrame::margins(window))
+    , m_last(known)
 {
     if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
         m_filter = new Filter(*this);

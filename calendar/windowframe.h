@@ -37,13 +37,14 @@ void attachDialog(QWidget *window, QWidget *owner);
 
 } // namespace WindowFrame
 
-// Calls `changed` whenever the frame around `window` changes after it was created: where
+// Calls `changed` whenever the frame around `window` differs from the one it knew: where
 // the window manager publishes frame extents, as they change; elsewhere (Wayland's frames
 // of Qt's own drawing) by polling Qt's frame for two seconds after the window first shows.
 class FrameWatch : public QObject
 {
 public:
-    FrameWatch(QWidget *window, std::function<void()> changed);
+    // `known` is the frame the window was last sized and placed with.
+    FrameWatch(QWidget *window, QMarginsF known, std::function<void()> changed);
     ~FrameWatch() override;
 
 private:

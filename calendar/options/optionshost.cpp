@@ -99,11 +99,13 @@ void OptionsHost::open()
     // Owned by the main window for the window manager, off the task bar, and centred with
     // the frame it is about to get; a frame that comes late or differs centres it again.
     WindowFrame::attachDialog(dialog, m_mainWindow);
+    QMarginsF centredWith; // the frame its load's centring reckoned with: none yet
     if (WindowFrame::learnBeforeMapping(dialog)) {
+        centredWith = WindowFrame::margins(dialog);
         dialog->recentre(WindowFrame::outerSize(dialog).toSize() - dialog->size());
         WindowFrame::keepFramePosition(dialog);
     }
-    new FrameWatch(dialog, [d = dialog.data()] {
+    new FrameWatch(dialog, centredWith, [d = dialog.data()] {
         if (d->isVisible())
             d->recentre();
     });

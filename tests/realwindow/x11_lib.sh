@@ -99,7 +99,13 @@ find_window() {
 # wait_window SECONDS PID TITLE: the window's id once it is mapped and framed.
 wait_window() {
     local id
-    wait_until "$1" "a window \"$3\" of process $2" find_window "$2" "$3" || return 1
+    if ! wait_until "$1" "a window \"$3\" of process $2" find_window "$2" "$3"; then
+        { kill -0 "$2" 2>/dev/null && echo "      process $2 runs; its windows:" || echo "      process $2 has ended"
+          for id in $(xdotool search --pid "$2" 2>/dev/null); do
+              echo "        $id \"$(xdotool getwindowname "$id" 2>/dev/null)\" $(xwininfo -id "$id" 2>/dev/null | grep 'Map State')"
+          done; } >&2
+        return 1
+    fi
     id=$(find_window "$2" "$3")
     [ -n "$wm" ] && { wait_until "$1" "the frame of \"$3\"" has_extents "$id" || return 1; }
     echo "$id"
