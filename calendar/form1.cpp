@@ -235,6 +235,16 @@ void Form1::resizeEvent(QResizeEvent *event)
     layOut();
 }
 
+void Form1::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // A window manager that maps the window where its own policy says (a busy openbox may)
+    // is overruled while the window is still being placed.
+    if (m_placing && isVisible() && windowState() == Qt::WindowNoState
+        && (geometry().topLeft() - WindowFrame::centredPlace(this)).manhattanLength() > 1)
+        WindowFrame::centreOnScreen(this);
+}
+
 void Form1::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);

@@ -17,7 +17,7 @@ namespace WindowFrame {
 QMarginsF margins(const QWidget *window)
 {
     const QWindow *handle = window->windowHandle();
-    if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    if (DesktopWindow::onX11()) {
         // On X only what the window manager publishes: the frame window that Qt would
         // measure instead may hold an invisible shadow (weston's is 32 px wide), and a
         // window manager that publishes nothing is taken to draw no frame.
@@ -25,11 +25,8 @@ QMarginsF margins(const QWidget *window)
                                                         : std::nullopt;
         return extents ? QMarginsF(*extents) / handle->devicePixelRatio() : QMarginsF();
     }
-    if (!window->isVisible())
-        return {};
-    const QRect outer = window->frameGeometry(), client = window->geometry();
-    return QMarginsF(client.left() - outer.left(), client.top() - outer.top(),
-                     outer.right() - client.right(), outer.bottom() - client.bottom());
+    // Elsewhere the frame is Qt's own (Wayland's decorations), known to its platform window.
+    return handle && handle->handle() ? QMarginsF(handle->frameMargins()) : QMarginsF();
 }
 
 QSizeF outerSize(const QWidget *window)
@@ -46,26 +43,45 @@ bool learnBeforeMapping(QWidget *window)
                                                   std::chrono::milliseconds(250));
 }
 
+namespace {
+
+// Puts the client at `place`. A window created before it was placed would map without a
+// position of its own in its size hints, which leaves its place to the window manager's
+// policy; giving the platform window the place as well states it.
+void placeClient(QWidget *window, QPoint place)
+{
+    const QRect client(place, window->size());
+    window->setGeometry(client);
+    if (QWindow *handle = window->windowHandle(); handle && !window->isVisible())
+        handle->setGeometry(client);
+}
+
+} // namespace
+
 void keepFramePosition(QWidget *window)
 {
     const QMarginsF frame = margins(window);
-    const QPointF client = QPointF(window->pos()) + QPointF(frame.left(), frame.top());
-    window->setGeometry(QRect(client.toPoint(), window->size()));
+    placeClient(window, (QPointF(window->pos()) + QPointF(frame.left(), frame.top())).toPoint());
 }
 
-void centreOnScreen(QWidget *window)
+QPoint centredPlace(const QWidget *window)
 {
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
-        return;
+        return window->geometry().topLeft();
     const QRectF area = screen->geometry();
     const QMarginsF frame = margins(window);
     const QSizeF outer = QSizeF(window->size()).grownBy(frame);
     // The client's own place, so that the result does not hang on how Qt or the window
     // manager count the frame in a move.
-    const QPointF client(area.x() + (area.width() - outer.width()) / 2 + frame.left(),
-                         area.y() + (area.height() - outer.height()) / 2 + frame.top());
-    window->setGeometry(QRect(client.toPoint(), window->size()));
+    return QPointF(area.x() + (area.width() - outer.width()) / 2 + frame.left(),
+                   area.y() + (area.height() - outer.height()) / 2 + frame.top())
+        .toPoint();
+}
+
+void centreOnScreen(QWidget *window)
+{
+    placeClient(window, centredPlace(window));
 }
 
 void attachDialog(QWidget *window, QWidget *owner)
@@ -120,7 +136,7 @@ FrameWatch::FrameWatch(QWidget *window, QMarginsF known, std::function<void()> c
     , m_changed(std::move(changed))
     , m_last(known)
 {
-    if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    if (DesktopWindow::onX11()) {
         m_filter = new Filter(*this);
         QCoreApplication::instance()->installNativeEventFilter(m_filter);
     }

@@ -6,6 +6,7 @@
 
 #include <QMarginsF>
 #include <QObject>
+#include <QPoint>
 
 #include <functional>
 
@@ -27,6 +28,9 @@ bool learnBeforeMapping(QWidget *window);
 // Where `window` was moved (frame included) before it maps, with the frame learnt: places
 // its client inside that frame itself, since Qt would not count a frame it has not seen.
 void keepFramePosition(QWidget *window);
+
+// Where `window`'s client goes for its outer rectangle to lie in the middle of its screen.
+QPoint centredPlace(const QWidget *window);
 
 // Moves `window` so that its outer rectangle lies in the middle of its screen.
 void centreOnScreen(QWidget *window);

@@ -49,9 +49,13 @@ struct FreeReply
 template <typename T>
 using Reply = std::unique_ptr<T, FreeReply>;
 
+// The X connection of the xcb platform; none elsewhere (the offscreen platform may offer an
+// X connection of its own, which shows nothing).
 inline xcb_connection_t *connection()
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
 
@@ -106,6 +110,12 @@ inline void sendToRoot(xcb_connection_t *c, xcb_window_t root, xcb_window_t wind
 }
 
 } // namespace detail
+
+// True on X11, where the window manager's frame is what it publishes.
+inline bool onX11()
+{
+    return detail::connection() != nullptr;
+}
 
 // The frame the window manager draws around `window`, in the screen's own pixels (left,
 // top, right, bottom), as it publishes it now; nothing where it does not (yet).
