@@ -16,11 +16,27 @@ for tool in xdotool wmctrl xprop xwininfo; do
 done
 export QT_QPA_PLATFORM=xcb
 trap stop_all EXIT
+# both CHECK... -- CHECK...: every check holds.
+both() {
+    local args=()
+    for a in "$@" --; do
+        if [ "$a" = -- ]; then "${args[@]}" || return 1; args=(); else args+=("$a"); fi
+    done
+}
+near_or_above() { [ "$1" -ge "$2" ] || near "$1" "$2"; }
 
 # The designed figures, in pixels at 96 dpi: the main window's client 382 wide and 214 + the
 # menu bar high, at least 4000 twips (267 px) outside; the dialog's client 250 x 264; the tip's
 # client 361 x 187 at 157, 159.
-min_outer=267 main_w=382 main_h=$((214 + ${MENU_BAR_HEIGHT:-19}))
+# Under QT_SCALE_FACTOR the window system sees them that many times larger (the frame is the
+# window manager's own, unscaled), rounded: a pixel or two either way.
+scale=${QT_SCALE_FACTOR:-1}
+px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
+tol=0
+[ "$scale" != 1 ] && tol=2
+near() { within $tol "$1" "$2"; }
+min_outer=$(awk -v s="$scale" 'BEGIN { m = 4000 / 15 * s; printf "%d", (m == int(m)) ? m : int(m) + 1 }')
+main_w=$(px 382) main_h=$(px $((214 + ${MENU_BAR_HEIGHT:-19})))
 
 start_wm "$name" || { fail "$name starts"; summary; exit 1; }
 read -r screen_w screen_h < <(screen_size)
@@ -37,9 +53,9 @@ read -r _ _ cw ch <<<"$first_client"
 want_w=$((main_w > min_outer - l - r ? main_w : min_outer - l - r))
 want_h=$((main_h > min_outer - t - b ? main_h : min_outer - t - b))
 check "start: client ${cw}x$ch is ${want_w}x$want_h (frame $l,$r,$t,$b), outer $((cw + l + r))x$((ch + t + b))" \
-    test "$cw" -eq "$want_w" -a "$ch" -eq "$want_h"
+    both near "$cw" "$want_w" -- near "$ch" "$want_h"
 read -r _ _ ow oh < <(outer "$main")
-check "start: outer ${ow}x$oh at least ${min_outer}x$min_outer" test "$ow" -ge $min_outer -a "$oh" -ge $min_outer
+check "start: outer ${ow}x$oh at least ${min_outer}x$min_outer" both near_or_above "$ow" $min_outer -- near_or_above "$oh" $min_outer
 start=$(settled 5 outer "$main")
 check "start: centred to 2 px (outer $start)" centred "$main" 2
 check "start: the same size from the first frame on (first client $first_client)" \
@@ -77,7 +93,7 @@ xdotool mouseup 1
 dragged=$(settled 5 outer "$main")
 read -r _ _ ow oh <<<"$dragged"
 check "a drag of the corner ${ow}x$oh stops at ${min_outer}x$min_outer outer" \
-    test "$ow" -eq $min_outer -a "$oh" -eq $min_outer
+    both near "$ow" $min_outer -- near "$oh" $min_outer
 maximize_restore "maximize → restore from the minimum"
 
 # --- the Options dialog: centred, off the task bar, never out of reach -------------------
@@ -87,7 +103,7 @@ xdotool key --clearmodifiers alt+c
 xdotool key o
 if dialog=$(wait_window 10 $cal "Options"); then
     read -r _ _ dw dh < <(client "$dialog")
-    check "Options: client ${dw}x$dh is 250x264" test "$dw" -eq 250 -a "$dh" -eq 264
+    check "Options: client ${dw}x$dh is $(px 250)x$(px 264)" both near "$dw" "$(px 250)" -- near "$dh" "$(px 264)"
     settled 5 outer "$dialog" >/dev/null
     check "Options: centred to 2 px" centred "$dialog" 2
     check "Options: not in the task bar" has_state "$dialog" _NET_WM_STATE_SKIP_TASKBAR
@@ -128,8 +144,9 @@ tp=$!
 started $tp
 # The tip's client place is what it asked for, framed or not yet.
 if tipwin=$(wm= wait_window 20 $tp "Tip of the Day"); then
-    check "tip: client 361x187 at 157,159 ($(client "$tipwin"))" \
-        test "$(settled 5 client "$tipwin")" = "157 159 361 187"
+    read -r tx ty tw th < <(settled 5 client "$tipwin")
+    check "tip: client ${tw}x$th at $tx,$ty is $(px 361)x$(px 187) at $(px 157),$(px 159)" \
+        both near "$tx" "$(px 157)" -- near "$ty" "$(px 159)" -- near "$tw" "$(px 361)" -- near "$th" "$(px 187)"
     check "tip: not in the task bar" has_state "$tipwin" _NET_WM_STATE_SKIP_TASKBAR
     xdotool windowactivate --sync "$tipwin" 2>/dev/null
     xdotool key --clearmodifiers Return

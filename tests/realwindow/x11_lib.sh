@@ -119,7 +119,8 @@ centred() {
     local x y w h sw sh
     read -r x y w h < <(outer "$1")
     read -r sw sh < <(screen_size)
-    within "$2" $((2 * x + w)) "$sw" && within "$2" $((2 * y + h)) "$sh" && return 0
+    # Twice the centre, so that half pixels count.
+    within $((2 * $2)) $((2 * x + w)) "$sw" && within $((2 * $2)) $((2 * y + h)) "$sh" && return 0
     echo "      outer ${w}x$h at $x,$y: centre off by $(((2 * x + w - sw) / 2)),$(((2 * y + h - sh) / 2))" >&2
     return 1
 }
