@@ -19,7 +19,7 @@ read -r x y w h < <(settled 5 client "$window")
 check "client ${w}x$h at $x,$y is 382x267" test "$w" -eq 382 -a "$h" -eq 267
 check "centred to 2 px" centred "$window" 2
 
-xdotool windowfocus --sync "$window"
+timeout 5 xdotool windowfocus --sync "$window"
 xdotool key F12
 check "F12 ends the program" wait_until 5 "the program to end" not_running $pid
 summary

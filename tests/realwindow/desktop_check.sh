@@ -35,7 +35,7 @@ same_picture() {
 
 gone() { wait_until 5 "window $1 to close" not_viewable "$1"; }
 ended() { wait_until 5 "process $1 to end" not_running "$1"; }
-activate() { xdotool windowactivate --sync "$1" 2>/dev/null; wait_until 5 "window $1 to be active" is_active "$1"; }
+activate() { timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null; wait_until 5 "window $1 to be active" is_active "$1"; }
 
 [ -n "$shots" ] && mkdir -p "$shots"
 
@@ -113,10 +113,10 @@ activate "$main"
 read -r ox oy ow oh < <(outer "$main")
 read -r _ r _ b < <(extents "$main")
 cx=$((ox + ow - 1 - (r > 1))) cy=$((oy + oh - 1 - (b > 1)))
-xdotool mousemove --sync $((cx - 3)) $((cy - 3))
-xdotool mousemove --sync $cx $cy mousedown 1
+timeout 5 xdotool mousemove --sync $((cx - 3)) $((cy - 3))
+timeout 5 xdotool mousemove --sync $cx $cy mousedown 1
 for step in 10 50 100 150 200 250; do
-    xdotool mousemove --sync $((cx - step)) $((cy - step))
+    timeout 5 xdotool mousemove --sync $((cx - step)) $((cy - step))
 done
 xdotool mouseup 1
 read -r _ _ ow oh < <(settled 5 outer "$main")

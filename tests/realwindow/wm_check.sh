@@ -79,15 +79,15 @@ maximize_restore() { # label
 maximize_restore "maximize → restore right after start"
 
 # A drag of the frame's own corner far inwards stops at the minimum, frame included.
-xdotool windowactivate --sync "$main" 2>/dev/null
+timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
 read -r ox oy ow oh < <(outer "$main")
 # A pixel inside the frame's corner (xfwm4 takes no press on its outermost one), reached
 # from within, as a pointer comes to it.
 cx=$((ox + ow - 1 - (r > 1))) cy=$((oy + oh - 1 - (b > 1)))
-xdotool mousemove --sync $((cx - 3)) $((cy - 3))
-xdotool mousemove --sync $cx $cy mousedown 1
+timeout 5 xdotool mousemove --sync $((cx - 3)) $((cy - 3))
+timeout 5 xdotool mousemove --sync $cx $cy mousedown 1
 for step in 10 40 80 120 160 200 240 280; do
-    xdotool mousemove --sync $((cx - step)) $((cy - step))
+    timeout 5 xdotool mousemove --sync $((cx - step)) $((cy - step))
 done
 xdotool mouseup 1
 dragged=$(settled 5 outer "$main")
@@ -97,7 +97,7 @@ check "a drag of the corner ${ow}x$oh stops at ${min_outer}x$min_outer outer" \
 maximize_restore "maximize → restore from the minimum"
 
 # --- the Options dialog: centred, off the task bar, never out of reach -------------------
-xdotool windowactivate --sync "$main" 2>/dev/null
+timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
 wait_until 5 "the main window to be active" is_active "$main"
 xdotool key --clearmodifiers alt+c
 xdotool key o
@@ -123,14 +123,14 @@ if dialog=$(wait_window 10 $cal "Options"); then
     else
         check "Options: $name refuses to minimize it" shown_normally "$dialog"
     fi
-    xdotool windowactivate --sync "$dialog" 2>/dev/null
+    timeout 5 xdotool windowactivate --sync "$dialog" 2>/dev/null
     xdotool key --window "$dialog" Escape 2>/dev/null
     check "Options: Escape closes it" wait_until 5 "the dialog to close" not_viewable "$dialog"
 else
     fail "Alt+C, O opens the Options dialog"
 fi
 
-xdotool windowactivate --sync "$main" 2>/dev/null
+timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
 xdotool key --clearmodifiers F12
 check "F12 ends the calendar" wait_until 5 "the calendar to end" not_running $cal
 
@@ -148,7 +148,7 @@ if tipwin=$(wm= wait_window 20 $tp "Tip of the Day"); then
     check "tip: client ${tw}x$th at $tx,$ty is $(px 361)x$(px 187) at $(px 157),$(px 159)" \
         both near "$tx" "$(px 157)" -- near "$ty" "$(px 159)" -- near "$tw" "$(px 361)" -- near "$th" "$(px 187)"
     check "tip: not in the task bar" has_state "$tipwin" _NET_WM_STATE_SKIP_TASKBAR
-    xdotool windowactivate --sync "$tipwin" 2>/dev/null
+    timeout 5 xdotool windowactivate --sync "$tipwin" 2>/dev/null
     xdotool key --clearmodifiers Return
     check "Enter ends the tip" wait_until 5 "the tip to end" not_running $tp
 else

@@ -126,19 +126,33 @@ centred() {
 }
 
 # The window manager named $1 on this display, under the session bus this runs in. Sets $wm
-# to its PID once it manages windows (it names itself on the root window).
+# to its PID once it manages windows (it names itself on the root window). A window manager
+# that dies while starting is said so, with what it printed, and started once more.
 start_wm() {
-    case $1 in
-        none) wm=; return 0 ;;
-        openbox) openbox --config-file /dev/null >/dev/null 2>&1 & ;;
-        xfwm4) xfwm4 --compositor=off >/dev/null 2>&1 & ;;
-        metacity) metacity --no-composite >/dev/null 2>&1 & ;;
-        *) echo "unknown window manager $1" >&2; return 1 ;;
-    esac
-    wm=$!
-    started "$wm"
-    wait_until 20 "$1 to take over the screen" wm_named || return 1
+    local try log
+    [ "$1" = none ] && { wm=; return 0; }
+    log=$(mktemp)
+    for try in 1 2; do
+        case $1 in
+            openbox) openbox --config-file /dev/null >"$log" 2>&1 & ;;
+            xfwm4) xfwm4 --compositor=off >"$log" 2>&1 & ;;
+            metacity) metacity --no-composite >"$log" 2>&1 & ;;
+            *) echo "unknown window manager $1" >&2; return 1 ;;
+        esac
+        wm=$!
+        started "$wm"
+        if wait_until 20 "$1 to take over the screen" wm_up "$wm" && ! not_running "$wm"; then
+            rm -f "$log"
+            return 0
+        fi
+        echo "      $1 (PID $wm) $(not_running "$wm" && echo "has ended" || echo "still runs"); it printed:" >&2
+        sed 's/^/        /' "$log" | tail -15 >&2
+        not_running "$wm" || break
+    done
+    rm -f "$log"
+    return 1
 }
+wm_up() { not_running "$1" && return 0; wm_named; }
 wm_named() {
     local check
     check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# //p')

@@ -48,7 +48,7 @@ functions=$(cut -d, -f2 <<<"$motif")
 
 # Alt+N picks again and leaves the window open: Tab after it moves the focus on screen, which
 # shows that Alt+N has been handled. Then Enter (focus back on Close) ends the program.
-xdotool windowfocus --sync "$window"
+timeout 5 xdotool windowfocus --sync "$window"
 before=$(picture)
 xdotool key alt+n Tab
 wait_until 10 "the focus to move on screen" picture_changed \
@@ -59,7 +59,7 @@ ended || fail "Enter did not end the program"
 
 for key in Escape alt+c; do
     start
-    xdotool windowfocus --sync "$window"
+    timeout 5 xdotool windowfocus --sync "$window"
     xdotool key "$key"
     ended || fail "$key did not end the program"
 done
