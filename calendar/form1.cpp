@@ -41,8 +41,8 @@ constexpr float NoticeOffset = 1400;
 // a fraction under a whole pixel; that much counts as reached.
 constexpr float FrameSlack = 0.01f;
 
-// How long after showing a frame that comes late still places the window: the window manager
-// frames it within milliseconds, long before a user could take it over.
+// How long after the window manager first places the window a frame that comes late still
+// places it again: it frames it within milliseconds, long before a user could take it over.
 constexpr int PlacingTime = 2000;
 
 // A text box that only holds its designed text: the about box reads the same text.
@@ -154,7 +154,6 @@ void Form1::showCentred()
         else
             layOut();
     });
-    QTimer::singleShot(PlacingTime, this, [this] { m_placing = false; });
     show();
 }
 
@@ -238,9 +237,17 @@ void Form1::resizeEvent(QResizeEvent *event)
 void Form1::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
+    if (!m_placing || !isVisible())
+        return;
+    // Placing ends a while after the window manager first places the window, counted from
+    // then: a busy machine may take seconds to get there.
+    if (!m_placingEnds) {
+        m_placingEnds = true;
+        QTimer::singleShot(PlacingTime, this, [this] { m_placing = false; });
+    }
     // A window manager that maps the window where its own policy says (a busy openbox may)
     // is overruled while the window is still being placed.
-    if (m_placing && isVisible() && windowState() == Qt::WindowNoState
+    if (windowState() == Qt::WindowNoState
         && (geometry().topLeft() - WindowFrame::centredPlace(this)).manhattanLength() > 1)
         WindowFrame::centreOnScreen(this);
 }

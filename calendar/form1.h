@@ -65,6 +65,7 @@ private:
     std::unique_ptr<OptionsHost> m_options;
     bool m_placing = false; // shown, and not yet resized or maximized by the user
     QSize m_placedSize;     // the size placing asked for
+    bool m_placingEnds = false; // the end of placing is timed
     QMarginsF m_placedFrame; // the frame placing reckoned with
     QMarginsF m_normalFrame; // the frame of the window in its normal state
 };
