@@ -241,7 +241,7 @@ void Form1::moveEvent(QMoveEvent *event)
         return;
     // Placing ends a while after the window manager first places the window, counted from
     // then: a busy machine may take seconds to get there.
-    if (!m_placingEnds) {
+    if (!m_placingEnds && event->spontaneous()) {
         m_placingEnds = true;
         QTimer::singleShot(PlacingTime, this, [this] { m_placing = false; });
     }
