@@ -19,6 +19,9 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTextDocument>
+#include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -35,6 +38,14 @@ constexpr float MinimumOuter = 4000;
 constexpr float ViewHeightMargin = 1000;
 constexpr float ViewWidthMargin = 100;
 constexpr float NoticeOffset = 1400;
+
+// A frame of fractional device-independent pixels (QT_SCALE_FACTOR=1.5) leaves the outer size
+// a fraction under a whole pixel; that much counts as reached.
+constexpr float FrameSlack = 0.01f;
+
+// How long after the window manager first places the window a frame that comes late still
+// places it again: it frames it within milliseconds, long before a user could take it over.
+constexpr int PlacingTime = 2000;
 
 // A text box that only holds its designed text: the about box reads the same text.
 void addHiddenText(QWidget *parent, const char *name, const QString &content)
@@ -107,49 +118,95 @@ void Form1::load(const TodayFn &today)
     m_options->preloadAfterFirstPaint();
 }
 
+QSize Form1::startSize() const
+{
+    // The designed client area, grown where the frame leaves the outer size under the minimum.
+    const QSize designed(Twips::toPixels(ClientWidth),
+                         Twips::toPixels(ClientHeight) + menuBar()->sizeHint().height());
+    return designed.expandedTo(minimumClientSize());
+}
+
+QSize Form1::minimumClientSize() const
+{
+    const float minimum = MinimumOuter / Twips::PerPixel;
+    return QSize(int(std::ceil(minimum - m_normalFrame.left() - m_normalFrame.right() - FrameSlack)),
+                 int(std::ceil(minimum - m_normalFrame.top() - m_normalFrame.bottom() - FrameSlack)));
+}
+
+bool Form1::learnNormalFrame()
+{
+    // A maximized window's frame loses its border, and while the state changes the window
+    // manager publishes the new frame before the new size arrives. The frame a user drags is
+    // the largest one seen; a smaller one belongs to such a passing state.
+    const QMarginsF frame = WindowFrame::margins(this);
+    m_normalFrame = QMarginsF(qMax(m_normalFrame.left(), frame.left()),
+                              qMax(m_normalFrame.top(), frame.top()),
+                              qMax(m_normalFrame.right(), frame.right()),
+                              qMax(m_normalFrame.bottom(), frame.bottom()));
+    return frame == m_normalFrame;
+}
+
 void Form1::showCentred()
 {
-    // The platform window first, so that the frame counts in the size being centred, and
-    // the layout before the centring, since it may grow the window to its minimum.
-    create();
-    layOut();
-    centreOnScreen();
-    show();
-    // The frame grows the outer size, which the layout reckons with.
-    centreAgainWhenFramed(this, [this] {
-        layOut();
-        centreOnScreen();
+    // The frame first, where the window manager tells it before mapping, so that the window
+    // appears at its designed outer size and place; the layout may grow it to its minimum.
+    WindowFrame::learnBeforeMapping(this);
+    m_placing = true;
+    placeAtStart();
+    // Late frames and frames that change (a maximized window loses its border) are laid out
+    // anew; until the user takes the window over, a late frame also places it again.
+    new FrameWatch(this, m_placedFrame, [this] {
+        if (m_placing && windowState() == Qt::WindowNoState)
+            placeAtStart();
+        else
+            layOut();
     });
+    show();
+}
+
+void Form1::placeAtStart()
+{
+    m_placedFrame = WindowFrame::margins(this);
+    updateMinimumSize();
+    m_placedSize = startSize();
+    resize(m_placedSize);
+    layOut();
+    WindowFrame::centreOnScreen(this);
 }
 
 void Form1::centreOnScreen()
 {
-    const QRect screenArea = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
-    const QSize outer = frameGeometry().size();
-    move(screenArea.x() + (screenArea.width() - outer.width()) / 2,
-         screenArea.y() + (screenArea.height() - outer.height()) / 2);
+    WindowFrame::centreOnScreen(this);
 }
 
 float Form1::outerWidthTwips() const
 {
-    return Twips::fromPixels(frameGeometry().width());
+    return float(WindowFrame::outerSize(this).width()) * Twips::PerPixel;
 }
 
 float Form1::outerHeightTwips() const
 {
-    return Twips::fromPixels(frameGeometry().height());
+    return float(WindowFrame::outerSize(this).height()) * Twips::PerPixel;
 }
 
 void Form1::setOuterWidthTwips(float twips)
 {
-    const int frameExtra = frameGeometry().width() - width();
-    resize(Twips::toPixelsAtLeast(twips) - frameExtra, height());
+    const QMarginsF frame = WindowFrame::margins(this);
+    resize(int(std::ceil(twips / Twips::PerPixel - frame.left() - frame.right() - FrameSlack)),
+           height());
 }
 
 void Form1::setOuterHeightTwips(float twips)
 {
-    const int frameExtra = frameGeometry().height() - height();
-    resize(width(), Twips::toPixelsAtLeast(twips) - frameExtra);
+    const QMarginsF frame = WindowFrame::margins(this);
+    resize(width(),
+           int(std::ceil(twips / Twips::PerPixel - frame.top() - frame.bottom() - FrameSlack)));
+}
+
+void Form1::updateMinimumSize()
+{
+    learnNormalFrame();
+    setMinimumSize(minimumClientSize());
 }
 
 void Form1::layOut()
@@ -158,13 +215,14 @@ void Form1::layOut()
         return;
     // A window manager ignores the window's own resizes while the user drags its frame, so
     // it is also told the minimum; the steps below still spring back where it is not.
-    const QSize frameExtra = frameGeometry().size() - size();
-    setMinimumSize(QSize(Twips::toPixelsAtLeast(MinimumOuter), Twips::toPixelsAtLeast(MinimumOuter))
-                   - frameExtra);
-    // Each step reads the size anew: a correction above may already have been laid out.
-    if (outerHeightTwips() < MinimumOuter)
+    updateMinimumSize();
+    // Each step reads the size and the frame anew: a correction above may already have been
+    // laid out, and the frame changes with the window's state. Maximized, the window is the
+    // window manager's to size, and a frame between states springs nothing back.
+    const bool springBack = windowState() == Qt::WindowNoState && learnNormalFrame();
+    if (springBack && outerHeightTwips() < MinimumOuter - FrameSlack * Twips::PerPixel)
         setOuterHeightTwips(MinimumOuter);
-    if (outerWidthTwips() < MinimumOuter)
+    if (springBack && outerWidthTwips() < MinimumOuter - FrameSlack * Twips::PerPixel)
         setOuterWidthTwips(MinimumOuter);
     m_calendar->setHeightTwips(outerHeightTwips() - ViewHeightMargin);
     m_calendar->setWidthTwips(outerWidthTwips() - ViewWidthMargin);
@@ -177,13 +235,37 @@ void Form1::layOut()
 void Form1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    // A size the program did not ask for is the user's (or the window manager's) to keep.
+    if (m_placing && event->size() != m_placedSize)
+        m_placing = false;
     layOut();
+}
+
+void Form1::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (!m_placing || !isVisible())
+        return;
+    // Placing ends a while after the window manager first places the window, counted from
+    // then: a busy machine may take seconds to get there.
+    if (!m_placingEnds && event->spontaneous()) {
+        m_placingEnds = true;
+        QTimer::singleShot(PlacingTime, this, [this] { m_placing = false; });
+    }
+    // A window manager that maps the window where its own policy says (a busy openbox may)
+    // is overruled while the window is still being placed.
+    if (windowState() == Qt::WindowNoState
+        && (geometry().topLeft() - WindowFrame::centredPlace(this)).manhattanLength() > 1)
+        WindowFrame::centreOnScreen(this);
 }
 
 void Form1::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    // Restoring from minimized may bring no resize of its own.
-    if (event->type() == QEvent::WindowStateChange)
+    // Restoring from minimized may bring no resize of its own. Whatever the user does with
+    // the window's state, it is theirs from then on: a late frame no longer places it.
+    if (event->type() == QEvent::WindowStateChange) {
+        m_placing = false;
         layOut();
+    }
 }

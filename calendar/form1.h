@@ -6,6 +6,7 @@
 #include "today.h"
 
 #include <QMainWindow>
+#include <QMarginsF>
 
 #include <memory>
 
@@ -31,7 +32,7 @@ public:
     // Shows the window for the first time, laid out and centred on its screen.
     void showCentred();
 
-    // Places the window's frame in the middle of its screen.
+    // Places the window's outer rectangle, frame included, in the middle of its screen.
     void centreOnScreen();
 
     // The outer size (frame, caption and menu bar included) in twips.
@@ -44,11 +45,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void load(const TodayFn &today);
     void layOut();
+    void placeAtStart();
+    QSize startSize() const;
+    QSize minimumClientSize() const;
+    void updateMinimumSize();
+    bool learnNormalFrame();
     void setOuterWidthTwips(float twips);
     void setOuterHeightTwips(float twips);
 
@@ -57,4 +64,9 @@ private:
     QLabel *m_notice = nullptr;
     MainMenus *m_menus = nullptr;
     std::unique_ptr<OptionsHost> m_options;
+    bool m_placing = false; // shown, and not yet resized or maximized by the user
+    QSize m_placedSize;     // the size placing asked for
+    bool m_placingEnds = false; // the end of placing is timed
+    QMarginsF m_placedFrame; // the frame placing reckoned with
+    QMarginsF m_normalFrame; // the frame of the window in its normal state
 };

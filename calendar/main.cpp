@@ -1,3 +1,4 @@
+#include "desktopwindow.h"
 #include "form1.h"
 #include "images.h"
 #include "programstarter.h"
@@ -7,8 +8,11 @@
 
 int main(int argc, char *argv[])
 {
+    const bool choseX11 = DesktopWindow::preferX11();
     QApplication app(argc, argv);
     QApplication::setStyle(new Images::KnownFormatStyle);
+    if (choseX11)
+        DesktopWindow::forgetPlatformChoice();
     QApplication::setApplicationVersion(QLatin1String(Version::Text));
     // Ties the windows to the installed desktop entry, for its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.orvane.Calendar"));

@@ -1,25 +1,179 @@
 #include "windowframe.h"
 
+#include "desktopwindow.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
-void centreAgainWhenFramed(QWidget *window, std::function<void()> centre)
+#include <chrono>
+
+namespace WindowFrame {
+
+QMarginsF margins(const QWidget *window)
 {
-    // The window manager may still be placing the window as the frame arrives, so keep it
-    // centred for a short while after; a move to where it already is does nothing.
-    constexpr int Interval = 10, GiveUp = 100, KeepFramed = 30;
-    auto *watch = new QTimer(window);
-    watch->setInterval(Interval);
-    QObject::connect(watch, &QTimer::timeout, window,
-                     [window, watch, centre = std::move(centre), ticks = 0, framedTicks = 0]() mutable {
-                         if (window->frameGeometry().size() != window->size()) {
-                             centre();
-                             ++framedTicks;
-                         }
-                         if (framedTicks == KeepFramed || ++ticks == GiveUp) {
-                             watch->stop();
-                             watch->deleteLater();
-                         }
-                     });
-    watch->start();
+    const QWindow *handle = window->windowHandle();
+    if (DesktopWindow::onX11()) {
+        // On X only what the window manager publishes: the frame window that Qt would
+        // measure instead may hold an invisible shadow (weston's is 32 px wide), and a
+        // window manager that publishes nothing is taken to draw no frame.
+        const auto extents = handle && handle->handle() ? DesktopWindow::frameExtents(handle)
+                                                        : std::nullopt;
+        return extents ? QMarginsF(*extents) / handle->devicePixelRatio() : QMarginsF();
+    }
+    // Elsewhere the frame is Qt's own (Wayland's decorations), known to its platform window.
+    return handle && handle->handle() ? QMarginsF(handle->frameMargins()) : QMarginsF();
+}
+
+QSizeF outerSize(const QWidget *window)
+{
+    const QMarginsF frame = margins(window);
+    return QSizeF(window->size()).grownBy(frame);
+}
+
+bool learnBeforeMapping(QWidget *window)
+{
+    window->winId();
+    // Long enough for a busy window manager; a frame that comes later is watched for.
+    return DesktopWindow::learnFrameBeforeMapping(window->windowHandle(),
+                                                  std::chrono::milliseconds(250));
+}
+
+namespace {
+
+// Puts the client at `place`. A window created before it was placed would map without a
+// position of its own in its size hints, which leaves its place to the window manager's
+// policy; giving the platform window the place as well states it.
+void placeClient(QWidget *window, QPoint place)
+{
+    const QRect client(place, window->size());
+    window->setGeometry(client);
+    if (QWindow *handle = window->windowHandle(); handle && !window->isVisible())
+        handle->setGeometry(client);
+}
+
+} // namespace
+
+void keepFramePosition(QWidget *window)
+{
+    const QMarginsF frame = margins(window);
+    placeClient(window, (QPointF(window->pos()) + QPointF(frame.left(), frame.top())).toPoint());
+}
+
+QPoint centredPlace(const QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return window->geometry().topLeft();
+    const QRectF area = screen->geometry();
+    const QMarginsF frame = margins(window);
+    const QSizeF outer = QSizeF(window->size()).grownBy(frame);
+    // The client's own place, so that the result does not hang on how Qt or the window
+    // manager count the frame in a move.
+    return QPointF(area.x() + (area.width() - outer.width()) / 2 + frame.left(),
+                   area.y() + (area.height() - outer.height()) / 2 + frame.top())
+        .toPoint();
+}
+
+void centreOnScreen(QWidget *window)
+{
+    placeClient(window, centredPlace(window));
+}
+
+void attachDialog(QWidget *window, QWidget *owner)
+{
+    window->winId();
+    if (owner && owner->windowHandle())
+        window->windowHandle()->setTransientParent(owner->windowHandle());
+    DesktopWindow::skipTaskbar(window->windowHandle());
+}
+
+} // namespace WindowFrame
+
+// Sees the window manager's changes of the frame extents as they come.
+class FrameWatch::Filter : public QAbstractNativeEventFilter
+{
+public:
+    explicit Filter(FrameWatch &watch) : m_watch(watch) {}
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t" || !m_watch.m_window->windowHandle())
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        if (notify->window == m_watch.m_window->windowHandle()->winId()
+            && notify->atom == extentsAtom()) {
+            // Laid out from the event loop, not from inside Qt's event handling.
+            QMetaObject::invokeMethod(&m_watch, [w = &m_watch] { w->check(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    xcb_atom_t extentsAtom()
+    {
+        if (m_atom == XCB_ATOM_NONE) {
+            auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+            m_atom = DesktopWindow::detail::atom(x11->connection(), "_NET_FRAME_EXTENTS");
+        }
+        return m_atom;
+    }
+
+    FrameWatch &m_watch;
+    xcb_atom_t m_atom = XCB_ATOM_NONE;
+};
+
+FrameWatch::FrameWatch(QWidget *window, QMarginsF known, std::function<void()> changed)
+    : QObject(window)
+    , m_window(window)
+    , m_changed(std::move(changed))
+    , m_last(known)
+{
+    if (DesktopWindow::onX11()) {
+        m_filter = new Filter(*this);
+        QCoreApplication::instance()->installNativeEventFilter(m_filter);
+    }
+    window->installEventFilter(this);
+}
+
+FrameWatch::~FrameWatch()
+{
+    if (m_filter) {
+        QCoreApplication::instance()->removeNativeEventFilter(m_filter);
+        delete m_filter;
+    }
+}
+
+bool FrameWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Show) {
+        // Where the window manager publishes no extents, Qt learns the frame from the window
+        // tree a little after the mapping; look for it for a bounded while.
+        constexpr int Interval = 20, Ticks = 100;
+        auto *poll = new QTimer(this);
+        poll->setInterval(Interval);
+        connect(poll, &QTimer::timeout, this, [this, poll, left = Ticks]() mutable {
+            check();
+            if (--left == 0)
+                poll->deleteLater();
+        });
+        poll->start();
+    }
+    return false;
+}
+
+void FrameWatch::check()
+{
+    const QMarginsF now = WindowFrame::margins(m_window);
+    if (now == m_last)
+        return;
+    m_last = now;
+    m_changed();
 }

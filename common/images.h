@@ -13,6 +13,8 @@
 #include <QProxyStyle>
 #include <QStyleOption>
 
+#include <cmath>
+
 namespace Images {
 
 // Each image is read once: the windows that show the same image share its pixmap.
@@ -26,6 +28,19 @@ inline QPixmap pixmap(const QString &path, const char *format)
     result = QPixmap::fromImage(reader.read());
     QPixmapCache::insert(path, result);
     return result;
+}
+
+// `picture` for a screen of `ratio` device pixels a pixel: its own pixels repeated, where Qt
+// would scale it up smoothly into blurred edges. Whole ratios come out exact.
+inline QPixmap crisp(const QPixmap &picture, qreal ratio)
+{
+    const int factor = int(std::ceil(ratio));
+    if (factor <= 1 || picture.isNull())
+        return picture;
+    QPixmap scaled = picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio,
+                                    Qt::FastTransformation);
+    scaled.setDevicePixelRatio(factor);
+    return scaled;
 }
 
 // An icon of several drawn sizes, all in one format.
@@ -58,7 +73,8 @@ public:
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override
     {
-        return loaded().pixmap(size, scale, mode, state);
+        // `size` comes in device pixels already; the icon takes the logical size and scale.
+        return loaded().pixmap((QSizeF(size) / scale).toSize(), scale, mode, state);
     }
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {

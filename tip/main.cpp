@@ -1,3 +1,4 @@
+#include "desktopwindow.h"
 #include "frmtip.h"
 #include "tipversion.h"
 
@@ -6,7 +7,10 @@
 
 int main(int argc, char *argv[])
 {
+    const bool choseX11 = DesktopWindow::preferX11();
     QApplication app(argc, argv);
+    if (choseX11)
+        DesktopWindow::forgetPlatformChoice();
     QApplication::setApplicationVersion(QLatin1String(TipVersion::Text));
     // Ties the window to the installed desktop entry, for its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.orvane.TipOfTheDay"));
@@ -14,6 +18,9 @@ int main(int argc, char *argv[])
     frmTip window;
     // Closing the only window, by any of its ways, ends the program.
     QObject::connect(&window, &QDialog::finished, &app, &QCoreApplication::quit);
+    // A dialog of its own, kept out of the task bar.
+    window.winId();
+    DesktopWindow::skipTaskbar(window.windowHandle());
     window.show();
     return app.exec();
 }

@@ -42,8 +42,9 @@ public:
     // of size `screen`; negative where the window is the larger.
     static QPointF centredPosition(QSizeF screen, QSizeF outer);
 
-    // Centres the dialog again on its screen, now that its frame is known.
-    void recentre() { centre(screen(), {}); }
+    // Centres the dialog again on its screen, now that its frame is known (`frameExtra`
+    // where the window has not been shown yet).
+    void recentre(QSize frameExtra = {}) { centre(screen(), frameExtra); }
 
     // The About page's texts as they are kept, each line ended by CR LF.
     static QString aboutText();

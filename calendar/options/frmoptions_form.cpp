@@ -267,7 +267,7 @@ QWidget *makeControl(const ControlRow &row, QWidget *container)
     case Kind::Picture: {
         auto *picture = new QLabel(container);
         const QPixmap icon = Images::pixmap(QStringLiteral(":/calendar-32.xpm"), "xpm");
-        picture->setPixmap(icon);
+        picture->setPixmap(Images::crisp(icon, picture->devicePixelRatioF()));
         picture->setGeometry(QRect(designed.topLeft(), icon.size()));
         w = picture;
         break;

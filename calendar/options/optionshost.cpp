@@ -4,9 +4,71 @@
 #include "frmoptions.h"
 #include "windowframe.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
+
+namespace {
+
+// While the modal dialog is open the main window takes no input, so the dialog must stay
+// within reach. Where a window manager minimizes it anyway, the main window goes with it
+// (its task bar entry is the way back; some window managers will not activate a window
+// whose modal dialog is minimized), and activating or restoring the main window brings the
+// dialog back.
+class ModalGuard : public QObject
+{
+public:
+    ModalGuard(QWidget *dialog, QWidget *mainWindow)
+        : m_dialog(dialog)
+        , m_mainWindow(mainWindow)
+    {
+        dialog->installEventFilter(this);
+        if (mainWindow)
+            mainWindow->installEventFilter(this);
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) {
+            if (w && m_mainWindow && w == m_mainWindow->windowHandle())
+                bringBack();
+        });
+    }
+
+private:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_dialog) {
+            if (event->type() == QEvent::WindowStateChange && m_dialog->isMinimized()
+                && m_mainWindow && !m_mainWindow->isMinimized())
+                m_mainWindow->showMinimized();
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+        case QEvent::WindowStateChange:
+        case QEvent::Show:
+            if (m_mainWindow && !m_mainWindow->isMinimized())
+                bringBack();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    void bringBack()
+    {
+        if (!m_dialog || !m_dialog->isVisible() || !m_dialog->isMinimized())
+            return;
+        m_dialog->setWindowState(m_dialog->windowState() & ~Qt::WindowMinimized);
+        m_dialog->raise();
+        m_dialog->activateWindow();
+    }
+
+    QPointer<QWidget> m_dialog;
+    QPointer<QWidget> m_mainWindow;
+};
+
+} // namespace
 
 OptionsHost::OptionsHost(CalendarView &view, ProgramStarter &starter, QWidget *mainWindow)
     : m_view(view)
@@ -78,10 +140,21 @@ void OptionsHost::open()
     }
     if (!m_dialog)
         load();
-    // Loaded before its frame could be measured, it was centred on its client size.
-    if (m_frameExtra.isEmpty())
-        centreAgainWhenFramed(m_dialog.get(), [d = m_dialog.get()] { d->recentre(); });
     const QPointer<frmOptions> dialog = m_dialog.get();
+    // Owned by the main window for the window manager, off the task bar, and centred with
+    // the frame it is about to get; a frame that comes late or differs centres it again.
+    WindowFrame::attachDialog(dialog, m_mainWindow);
+    QMarginsF centredWith; // the frame its load's centring reckoned with: none yet
+    if (WindowFrame::learnBeforeMapping(dialog)) {
+        centredWith = WindowFrame::margins(dialog);
+        dialog->recentre(WindowFrame::outerSize(dialog).toSize() - dialog->size());
+        WindowFrame::keepFramePosition(dialog);
+    }
+    new FrameWatch(dialog, centredWith, [d = dialog.data()] {
+        if (d->isVisible())
+            d->recentre();
+    });
+    const ModalGuard guard(dialog, m_mainWindow);
     dialog->exec();
     if (!dialog)
         return; // destroyed, with this host, while it was open

@@ -1,30 +1,25 @@
 #!/usr/bin/env bash
-# Starts the calendar as a user would, on the X display this runs on (xvfb-run): its window
-# must map under its title, centred on the screen, and F12 must end the program.
-set -euo pipefail
-program=$1
+# Starts the calendar as a user would, on the X display this runs on (xvfb-run), with no
+# window manager: its window must map under its title at its designed size, centred on the
+# screen, and F12 must end the program.
+set -uo pipefail
+source "$(dirname "$(readlink -f "$0")")/../realwindow/x11_lib.sh"
+program=$(readlink -f "$1")
+export QT_QPA_PLATFORM=xcb
+trap stop_all EXIT
+wm=
 
-fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null || true; exit 1; }
-
-cd "$(dirname "$program")"
-QT_QPA_PLATFORM=xcb "$program" &
+(cd "$(dirname "$program")" && exec "$program") &
 pid=$!
+started $pid
+window=$(wait_window 20 $pid "Orvane Calendar") || { fail "the window appears"; summary; exit 1; }
+pass "the window appears"
+# Unframed, the client is the whole window: 382 wide, 4000 twips (267 px) high.
+read -r x y w h < <(settled 5 client "$window")
+check "client ${w}x$h at $x,$y is 382x267" test "$w" -eq 382 -a "$h" -eq 267
+check "centred to 2 px" centred "$window" 2
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) \
-    || fail "no window appeared"
-title=$(xdotool getwindowname "$window")
-[ "$title" = "Orvane Calendar" ] || fail "title is '$title'"
-
-read -r sw sh < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
-eval "$(xdotool getwindowgeometry --shell "$window")"
-cx=$((X + WIDTH / 2)); cy=$((Y + HEIGHT / 2))
-[ $((cx - sw / 2)) -ge -1 ] && [ $((cx - sw / 2)) -le 1 ] || fail "centre x $cx on a screen $sw wide"
-[ $((cy - sh / 2)) -ge -1 ] && [ $((cy - sh / 2)) -le 1 ] || fail "centre y $cy on a screen $sh high"
-
-xdotool windowfocus --sync "$window"
+timeout 5 xdotool windowfocus --sync "$window"
 xdotool key F12
-for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; echo "PASS: $title at $X,$Y ${WIDTH}x$HEIGHT, F12 ended it"; exit 0; }
-    sleep 0.1
-done
-fail "F12 did not end the program"
+check "F12 ends the program" wait_until 5 "the program to end" not_running $pid
+summary

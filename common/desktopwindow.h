@@ -1,0 +1,187 @@
+#pragma once
+
+// What both programs ask of the desktop beyond what Qt asks for them: X11 where a Wayland
+// session also offers it, the window manager's frame before mapping (EWMH frame extents),
+// and windows kept off the task bar. Off X11 (Wayland, offscreen) every call does nothing.
+
+#include <QGuiApplication>
+#include <QMargins>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace DesktopWindow {
+
+// Call before the application object. A Wayland session that also runs an X server
+// (XWayland) lets windows place and size themselves there, where native Wayland leaves that
+// to the compositor; a platform the user chose wins, and without X native Wayland is tried.
+// True when it chose; then call forgetPlatformChoice() once the application exists.
+inline bool preferX11()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    return true;
+}
+
+// The programs this one starts choose their own platform.
+inline void forgetPlatformChoice()
+{
+    qunsetenv("QT_QPA_PLATFORM");
+}
+
+namespace detail {
+
+struct FreeReply
+{
+    void operator()(void *reply) const { std::free(reply); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+// The X connection of the xcb platform; none elsewhere (the offscreen platform may offer an
+// X connection of its own, which shows nothing).
+inline xcb_connection_t *connection()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+inline xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+inline xcb_window_t rootOf(xcb_connection_t *c, xcb_window_t window)
+{
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    return tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// A 32-bit list property (atoms, cardinals); empty when it is not set.
+inline std::vector<uint32_t> list(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property)
+{
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
+    if (!reply || reply->format != 32)
+        return {};
+    const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+inline bool wmSupports(xcb_connection_t *c, xcb_window_t root, const char *name)
+{
+    const xcb_atom_t wanted = atom(c, name);
+    for (uint32_t supported : list(c, root, atom(c, "_NET_SUPPORTED")))
+        if (supported == wanted)
+            return true;
+    return false;
+}
+
+inline void sendToRoot(xcb_connection_t *c, xcb_window_t root, xcb_window_t window,
+                       xcb_atom_t type, uint32_t d0 = 0, uint32_t d1 = 0)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    message.data.data32[0] = d0;
+    message.data.data32[1] = d1;
+    message.data.data32[3] = 1; // sent by a normal application
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&message));
+}
+
+} // namespace detail
+
+// True on X11, where the window manager's frame is what it publishes.
+inline bool onX11()
+{
+    return detail::connection() != nullptr;
+}
+
+// The frame the window manager draws around `window`, in the screen's own pixels (left,
+// top, right, bottom), as it publishes it now; nothing where it does not (yet).
+inline std::optional<QMargins> frameExtents(const QWindow *window)
+{
+    xcb_connection_t *c = detail::connection();
+    if (!c || !window || !window->handle())
+        return std::nullopt;
+    const auto e = detail::list(c, static_cast<xcb_window_t>(window->winId()),
+                                detail::atom(c, "_NET_FRAME_EXTENTS"));
+    if (e.size() != 4)
+        return std::nullopt;
+    return QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
+}
+
+// Asks the window manager what frame it will give `window`, created but not yet mapped, and
+// waits at most `bound` for the answer. The window can then be sized and centred frame
+// included before it first appears. True when the frame is known.
+inline bool learnFrameBeforeMapping(QWindow *window, std::chrono::milliseconds bound)
+{
+    xcb_connection_t *c = detail::connection();
+    if (!c || !window || !window->handle())
+        return false;
+    if (frameExtents(window))
+        return true;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_window_t root = detail::rootOf(c, id);
+    if (!root || !detail::wmSupports(c, root, "_NET_REQUEST_FRAME_EXTENTS"))
+        return false;
+    detail::sendToRoot(c, root, id, detail::atom(c, "_NET_REQUEST_FRAME_EXTENTS"));
+    xcb_flush(c);
+    // The window manager answers within a few milliseconds; the reader thread of Qt keeps
+    // the connection's events, so a short poll of the property is all it takes.
+    const auto giveUp = std::chrono::steady_clock::now() + bound;
+    while (!frameExtents(window)) {
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Keeps `window` (created, mapped or not) out of the task bar and the window switcher.
+inline void skipTaskbar(QWindow *window)
+{
+    xcb_connection_t *c = detail::connection();
+    if (!c || !window || !window->handle())
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t state = detail::atom(c, "_NET_WM_STATE");
+    const xcb_atom_t skip[] = {detail::atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
+                               detail::atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+    // The window manager reads the property when the window maps (Qt keeps atoms it does not
+    // know of), and takes the request for a window that is already on screen.
+    std::vector<uint32_t> atoms = detail::list(c, id, state);
+    for (xcb_atom_t a : skip)
+        if (std::find(atoms.begin(), atoms.end(), a) == atoms.end())
+            atoms.push_back(a);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(atoms.size()), atoms.data());
+    if (window->isVisible()) {
+        const xcb_window_t root = detail::rootOf(c, id);
+        for (xcb_atom_t a : skip)
+            detail::sendToRoot(c, root, id, state, 1 /* add */, a);
+    }
+    xcb_flush(c);
+}
+
+} // namespace DesktopWindow

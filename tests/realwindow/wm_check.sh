@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Both programs under one window manager, on the X display this runs on (xvfb-run, under
+# dbus-run-session), measured with the frame extents the window manager publishes:
+#   wm_check.sh WINDOW_MANAGER CALENDAR TIP
+# It checks the designed outer and client sizes from the first frame, the centring, the
+# minimum after a real drag of the frame's corner, maximize then restore (also right after
+# start), and that a minimized Options dialog comes back when the main window is activated.
+# Exits 77 (skipped) where the window manager is not installed.
+set -uo pipefail
+here=$(dirname "$(readlink -f "$0")")
+source "$here/x11_lib.sh"
+name=$1 calendar=$(readlink -f "$2") tip=$(readlink -f "$3")
+command -v "$name" >/dev/null || { echo "SKIP: $name is not installed (Debian package $name)"; exit 77; }
+for tool in xdotool wmctrl xprop xwininfo; do
+    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+export QT_QPA_PLATFORM=xcb
+trap stop_all EXIT
+# both CHECK... -- CHECK...: every check holds.
+both() {
+    local args=()
+    for a in "$@" --; do
+        if [ "$a" = -- ]; then "${args[@]}" || return 1; args=(); else args+=("$a"); fi
+    done
+}
+near_or_above() { [ "$1" -ge "$2" ] || near "$1" "$2"; }
+
+# The designed figures, in pixels at 96 dpi: the main window's client 382 wide and 214 + the
+# menu bar high, at least 4000 twips (267 px) outside; the dialog's client 250 x 264; the tip's
+# client 361 x 187 at 157, 159.
+# Under QT_SCALE_FACTOR the window system sees them that many times larger (the frame is the
+# window manager's own, unscaled), rounded: a pixel or two either way.
+scale=${QT_SCALE_FACTOR:-1}
+px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
+tol=0
+[ "$scale" != 1 ] && tol=2
+near() { within $tol "$1" "$2"; }
+min_outer=$(awk -v s="$scale" 'BEGIN { m = 4000 / 15 * s; printf "%d", (m == int(m)) ? m : int(m) + 1 }')
+main_w=$(px 382) main_h=$(px $((214 + ${MENU_BAR_HEIGHT:-19})))
+
+start_wm "$name" || { fail "$name starts"; summary; exit 1; }
+read -r screen_w screen_h < <(screen_size)
+echo "      $name on a ${screen_w}x$screen_h screen"
+
+# --- the main window: size and place from the first frame ---------------------------------
+(cd "$(dirname "$calendar")" && exec "$calendar") &
+cal=$!
+started $cal
+main=$(wait_window 20 $cal "Orvane Calendar") || { fail "calendar window appears"; summary; exit 1; }
+read -r l r t b < <(extents "$main")
+first_client=$(client "$main")
+read -r _ _ cw ch <<<"$first_client"
+want_w=$((main_w > min_outer - l - r ? main_w : min_outer - l - r))
+want_h=$((main_h > min_outer - t - b ? main_h : min_outer - t - b))
+check "start: client ${cw}x$ch is ${want_w}x$want_h (frame $l,$r,$t,$b), outer $((cw + l + r))x$((ch + t + b))" \
+    both near "$cw" "$want_w" -- near "$ch" "$want_h"
+read -r _ _ ow oh < <(outer "$main")
+check "start: outer ${ow}x$oh at least ${min_outer}x$min_outer" both near_or_above "$ow" $min_outer -- near_or_above "$oh" $min_outer
+start=$(settled 5 outer "$main")
+check "start: centred to 2 px (outer $start)" centred "$main" 2
+check "start: the same size from the first frame on (first client $first_client)" \
+    test "$(client "$main" | cut -d' ' -f3-)" = "$cw $ch"
+check "start: in the task bar" lacks_state "$main" _NET_WM_STATE_SKIP_TASKBAR
+
+# maximize → restore, at once and again from the minimum size.
+maximize_restore() { # label
+    local before after full
+    before=$(settled 5 outer "$main")
+    wmctrl -i -r "$main" -b add,maximized_vert,maximized_horz
+    if ! wait_until 5 "the maximized state" has_state "$main" _NET_WM_STATE_MAXIMIZED_HORZ; then
+        fail "$1: maximizes"; return
+    fi
+    full=$(settled 5 outer "$main")
+    wmctrl -i -r "$main" -b remove,maximized_vert,maximized_horz
+    wait_until 5 "the restored state" lacks_state "$main" _NET_WM_STATE_MAXIMIZED_HORZ
+    after=$(settled 5 outer "$main")
+    check "$1: maximized to $full, restored to $after as it was ($before)" test "$after" = "$before"
+}
+maximize_restore "maximize → restore right after start"
+
+# A drag of the frame's own corner far inwards stops at the minimum, frame included.
+timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
+read -r ox oy ow oh < <(outer "$main")
+# A pixel inside the frame's corner (xfwm4 takes no press on its outermost one), reached
+# from within, as a pointer comes to it.
+cx=$((ox + ow - 1 - (r > 1))) cy=$((oy + oh - 1 - (b > 1)))
+timeout 5 xdotool mousemove --sync $((cx - 3)) $((cy - 3))
+timeout 5 xdotool mousemove --sync $cx $cy mousedown 1
+for step in 10 40 80 120 160 200 240 280; do
+    timeout 5 xdotool mousemove --sync $((cx - step)) $((cy - step))
+done
+xdotool mouseup 1
+dragged=$(settled 5 outer "$main")
+read -r _ _ ow oh <<<"$dragged"
+check "a drag of the corner ${ow}x$oh stops at ${min_outer}x$min_outer outer" \
+    both near "$ow" $min_outer -- near "$oh" $min_outer
+maximize_restore "maximize → restore from the minimum"
+
+# --- the Options dialog: centred, off the task bar, never out of reach -------------------
+timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
+wait_until 5 "the main window to be active" is_active "$main"
+xdotool key --clearmodifiers alt+c
+xdotool key o
+if dialog=$(wait_window 10 $cal "Options"); then
+    read -r _ _ dw dh < <(client "$dialog")
+    check "Options: client ${dw}x$dh is $(px 250)x$(px 264)" both near "$dw" "$(px 250)" -- near "$dh" "$(px 264)"
+    settled 5 outer "$dialog" >/dev/null
+    check "Options: centred to 2 px" centred "$dialog" 2
+    check "Options: not in the task bar" has_state "$dialog" _NET_WM_STATE_SKIP_TASKBAR
+    motif=$(xprop -id "$dialog" _MOTIF_WM_HINTS | sed 's/.*= //')
+    IFS=', ' read -r mflags mfunctions mdecor _ <<<"$motif"
+    check "Options: no minimize or maximize offered ($motif)" \
+        test $((mflags & 3)) -eq 3 -a $((mfunctions & 0x18)) -eq 0 -a $((mdecor & 0x60)) -eq 0
+
+    xdotool windowminimize "$dialog"
+    if wait_until 2 "the window manager to minimize the dialog" iconic "$dialog" 2>/dev/null; then
+        echo "      $name minimized the dialog anyway"
+        # The program takes the main window along once it sees the dialog minimized; a
+        # window manager that gives the dialog back at once leaves nothing to follow.
+        wait_until 2 "the main window minimized" iconic "$main" 2>/dev/null \
+            && echo "      the main window went along" || echo "      the main window stayed"
+        xdotool windowactivate "$main" 2>/dev/null
+        check "Options: minimized, it comes back when the main window is activated" \
+            wait_until 5 "the dialog back on screen" shown_normally "$dialog"
+    else
+        check "Options: $name refuses to minimize it" shown_normally "$dialog"
+    fi
+    timeout 5 xdotool windowactivate --sync "$dialog" 2>/dev/null
+    xdotool key --window "$dialog" Escape 2>/dev/null
+    check "Options: Escape closes it" wait_until 5 "the dialog to close" not_viewable "$dialog"
+else
+    fail "Alt+C, O opens the Options dialog"
+fi
+
+timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
+xdotool key --clearmodifiers F12
+check "F12 ends the calendar" wait_until 5 "the calendar to end" not_running $cal
+
+# --- the tip ------------------------------------------------------------------------------
+work=$(mktemp -d)
+trap 'stop_all; rm -rf "$work"' EXIT
+cp "$tip" "$work/tip"
+printf 'The only tip.\r\n' >"$work/TIPOFDAY.TXT"
+(cd "$work" && exec ./tip) &
+tp=$!
+started $tp
+# The tip's client place is what it asked for, framed or not yet.
+if tipwin=$(wm= wait_window 20 $tp "Tip of the Day"); then
+    read -r tx ty tw th < <(settled 5 client "$tipwin")
+    check "tip: client ${tw}x$th at $tx,$ty is $(px 361)x$(px 187) at $(px 157),$(px 159)" \
+        both near "$tx" "$(px 157)" -- near "$ty" "$(px 159)" -- near "$tw" "$(px 361)" -- near "$th" "$(px 187)"
+    check "tip: not in the task bar" has_state "$tipwin" _NET_WM_STATE_SKIP_TASKBAR
+    timeout 5 xdotool windowactivate --sync "$tipwin" 2>/dev/null
+    xdotool key --clearmodifiers Return
+    check "Enter ends the tip" wait_until 5 "the tip to end" not_running $tp
+else
+    fail "tip window appears"
+fi
+summary

@@ -1,0 +1,162 @@
+# Sourced by the real-window checks: measuring X windows as the window manager frames them,
+# waiting by polling with a bound and a message, and ending what the check started by PID.
+# Measures come from xwininfo and the EWMH frame extents; xdotool's geometry of a framed
+# window is off by the frame.
+
+failures=0 checks=0 started_pids=()
+pass() { checks=$((checks + 1)); echo "ok    $*"; }
+fail() { checks=$((checks + 1)); failures=$((failures + 1)); echo "FAIL  $*"; }
+check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
+summary() { echo "$((checks - failures)) passed, $failures failed"; [ "$failures" -eq 0 ]; }
+
+# Ends every process the check started, newest first, by its PID; waits for each.
+stop_all() {
+    local i pid
+    for ((i = ${#started_pids[@]} - 1; i >= 0; i--)); do
+        pid=${started_pids[i]}
+        if kill "$pid" 2>/dev/null; then
+            wait_until 5 "process $pid to end" not_running "$pid" || kill -9 "$pid" 2>/dev/null || :
+        fi
+        wait "$pid" 2>/dev/null || :
+    done
+    started_pids=()
+    return 0
+}
+started() { started_pids+=("$1"); }
+not_running() { ! kill -0 "$1" 2>/dev/null; }
+
+# wait_until SECONDS WHAT COMMAND...: polls COMMAND every 20 ms until it succeeds; after
+# SECONDS says what it waited for and fails.
+wait_until() {
+    local seconds=$1 what=$2 deadline
+    shift 2
+    deadline=$(($(date +%s%N) + seconds * 1000000000))
+    until "$@" >/dev/null; do
+        if [ "$(date +%s%N)" -ge "$deadline" ]; then
+            echo "      gave up after ${seconds}s waiting for $what" >&2
+            return 1
+        fi
+        sleep 0.02
+    done
+}
+
+# settled SECONDS COMMAND...: waits until COMMAND prints the same thing on two polls 150 ms
+# apart (a window that has stopped moving); prints it.
+settled() {
+    local seconds=$1 deadline last now
+    shift
+    deadline=$(($(date +%s%N) + seconds * 1000000000))
+    last=$("$@")
+    while :; do
+        sleep 0.15
+        now=$("$@")
+        [ "$now" = "$last" ] && { echo "$now"; return 0; }
+        [ "$(date +%s%N)" -ge "$deadline" ] && { echo "$now"; echo "      still changing after ${seconds}s: $now" >&2; return 1; }
+        last=$now
+    done
+}
+
+screen_size() { xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }'; }
+
+# The frame extents left right top bottom, or nothing before the window manager sets them.
+extents() {
+    xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,
+}
+has_extents() { [ -n "$(extents "$1")" ]; }
+
+# The client's place and size: x y width height.
+client() {
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^  Width/ { w = $NF } /^  Height/ { h = $NF } END { print x, y, w, h }'
+}
+
+# The outer rectangle, frame included: x y width height.
+outer() {
+    local X Y W H l=0 r=0 t=0 b=0
+    read -r X Y W H < <(client "$1")
+    read -r l r t b < <(extents "$1")
+    echo $((X - ${l:-0})) $((Y - ${t:-0})) $((W + ${l:-0} + ${r:-0})) $((H + ${t:-0} + ${b:-0}))
+}
+
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+net_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null; }
+has_state() { net_state "$1" | grep -q "$2"; }
+lacks_state() { ! has_state "$1" "$2"; }
+iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic' || has_state "$1" _NET_WM_STATE_HIDDEN; }
+shown_normally() { viewable "$1" && ! iconic "$1"; }
+active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# //p'; }
+is_active() { [ "$(printf '%d' "$(active_window)" 2>/dev/null)" = "$1" ]; }
+
+# Prints the id of a viewable window of process $1 titled $2, or fails.
+find_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$2" ] && { echo "$id"; return 0; }
+    done
+    return 1
+}
+# wait_window SECONDS PID TITLE: the window's id once it is mapped and framed.
+wait_window() {
+    local id
+    if ! wait_until "$1" "a window \"$3\" of process $2" find_window "$2" "$3"; then
+        { kill -0 "$2" 2>/dev/null && echo "      process $2 runs; its windows:" || echo "      process $2 has ended"
+          for id in $(xdotool search --pid "$2" 2>/dev/null); do
+              echo "        $id \"$(xdotool getwindowname "$id" 2>/dev/null)\" $(xwininfo -id "$id" 2>/dev/null | grep 'Map State')"
+          done; } >&2
+        return 1
+    fi
+    id=$(find_window "$2" "$3")
+    [ -n "$wm" ] && { wait_until "$1" "the frame of \"$3\"" has_extents "$id" || return 1; }
+    echo "$id"
+}
+
+# within TOLERANCE A B: |A - B| <= TOLERANCE.
+within() { local d=$(($2 - $3)); [ ${d#-} -le "$1" ]; }
+
+# centred ID TOLERANCE: the outer rectangle's centre is that close to the screen's.
+centred() {
+    local x y w h sw sh
+    read -r x y w h < <(outer "$1")
+    read -r sw sh < <(screen_size)
+    # Twice the centre, so that half pixels count.
+    within $((2 * $2)) $((2 * x + w)) "$sw" && within $((2 * $2)) $((2 * y + h)) "$sh" && return 0
+    echo "      outer ${w}x$h at $x,$y: centre off by $(((2 * x + w - sw) / 2)),$(((2 * y + h - sh) / 2))" >&2
+    return 1
+}
+
+# The window manager named $1 on this display, under the session bus this runs in. Sets $wm
+# to its PID once it manages windows (it names itself on the root window). A window manager
+# that dies while starting is said so, with what it printed, and started once more.
+start_wm() {
+    local try log
+    [ "$1" = none ] && { wm=; return 0; }
+    log=$(mktemp)
+    for try in 1 2; do
+        case $1 in
+            openbox) openbox --config-file /dev/null >"$log" 2>&1 & ;;
+            xfwm4) xfwm4 --compositor=off >"$log" 2>&1 & ;;
+            metacity) metacity --no-composite >"$log" 2>&1 & ;;
+            *) echo "unknown window manager $1" >&2; return 1 ;;
+        esac
+        wm=$!
+        started "$wm"
+        if wait_until 20 "$1 to take over the screen" wm_up "$wm" && ! not_running "$wm"; then
+            rm -f "$log"
+            return 0
+        fi
+        echo "      $1 (PID $wm) $(not_running "$wm" && echo "has ended" || echo "still runs"); it printed:" >&2
+        sed 's/^/        /' "$log" | tail -15 >&2
+        not_running "$wm" || break
+    done
+    rm -f "$log"
+    return 1
+}
+wm_up() { not_running "$1" && return 0; wm_named; }
+wm_named() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# //p')
+    [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME >/dev/null 2>&1 \
+        && xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_FRAME_EXTENTS
+}
+not_viewable() { ! viewable "$1"; }
