@@ -51,12 +51,14 @@ inline QList<QMessageBox *> failureBoxes()
 }
 
 // Watches the failure messages from the event loop: the most on screen at once, and whether
-// one ran a nested event loop. Such a box is closed at once, so that a fault shows as a
-// failed check instead of a test that never ends.
+// one ran an event loop of its own (beyond the `allowedLoops` the test itself runs, such as a
+// modal dialog's). Such a box is closed at once, so that a fault shows as a failed check
+// instead of a test that never ends.
 class FailureBoxWatch
 {
 public:
-    FailureBoxWatch()
+    explicit FailureBoxWatch(int allowedLoops = 0)
+        : m_allowedLoops(allowedLoops)
     {
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { look(); });
         m_timer.start(10);
@@ -76,7 +78,7 @@ private:
     {
         const QList<QMessageBox *> boxes = failureBoxes();
         m_most = std::max(m_most, boxes.size());
-        if (!boxes.isEmpty() && QThread::currentThread()->loopLevel() > 0) {
+        if (!boxes.isEmpty() && QThread::currentThread()->loopLevel() > m_allowedLoops) {
             nested = true;
             for (QMessageBox *box : boxes)
                 box->reject();
@@ -84,5 +86,6 @@ private:
     }
 
     QTimer m_timer;
+    int m_allowedLoops;
     qsizetype m_most = 0;
 };

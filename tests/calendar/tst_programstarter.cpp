@@ -16,6 +16,7 @@ class tst_ProgramStarter : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void opens_data();
     void opens();
@@ -38,6 +39,7 @@ private:
 
     QTemporaryDir m_bin;
     QTemporaryDir m_work;
+    std::unique_ptr<FailureBoxWatch> m_watch;
 };
 
 namespace {
@@ -73,8 +75,14 @@ void tst_ProgramStarter::initTestCase()
     QVERIFY(QDir::setCurrent(m_work.path()));
 }
 
+void tst_ProgramStarter::init()
+{
+    m_watch = std::make_unique<FailureBoxWatch>();
+}
+
 void tst_ProgramStarter::cleanup()
 {
+    QVERIFY2(!m_watch->nested, "a failure message ran an event loop of its own");
     qDeleteAll(failureBoxes()); // left by a failed check
 }
 
@@ -243,7 +251,6 @@ void tst_ProgramStarter::repeatsAreCountedInTheMessageOnScreen()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    FailureBoxWatch watch;
     DesktopStarter starter;
     for (int i = 0; i < 5; ++i)
         starter.start("NotePad whatsn33.txt", WindowStyle::NormalWithFocus, button);
@@ -256,8 +263,7 @@ void tst_ProgramStarter::repeatsAreCountedInTheMessageOnScreen()
     QCOMPARE(box->parentWidget(), &window);
     QVERIFY(box->isModal());
     QVERIFY(allReaped());
-    QCOMPARE(watch.most(), 1);
-    QVERIFY(!watch.nested);
+    QCOMPARE(m_watch->most(), 1);
 
     QTest::keyClick(box, Qt::Key_Return);
     settle();
@@ -271,7 +277,6 @@ void tst_ProgramStarter::messagesComeOneAtATime()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    FailureBoxWatch watch;
     DesktopStarter starter;
     starter.start("calc 1+1", WindowStyle::NormalWithFocus, &window);
     starter.start("NotePad missing.txt", WindowStyle::NormalWithFocus, &window);
@@ -280,7 +285,7 @@ void tst_ProgramStarter::messagesComeOneAtATime()
     QCOMPARE(failureBoxes().size(), 0);
 
     QTRY_COMPARE(failureBoxes().size(), 1);
-    QCOMPARE(watch.most(), 1);
+    QCOMPARE(m_watch->most(), 1);
     QMessageBox *first = failureBoxes().first();
     QVERIFY2(first->text().contains("calc 1+1"), qPrintable(first->text()));
     QCOMPARE(first->informativeText(), QStringLiteral("This has failed 2 times."));
@@ -293,8 +298,7 @@ void tst_ProgramStarter::messagesComeOneAtATime()
     second->accept();
     settle();
     QCOMPARE(failureBoxes().size(), 0);
-    QCOMPARE(watch.most(), 1); // the second came after the first had gone
-    QVERIFY(!watch.nested);
+    QCOMPARE(m_watch->most(), 1); // the second came after the first had gone
 }
 
 void tst_ProgramStarter::messageGoesOverTheCommandsWindow_data()
