@@ -7,10 +7,11 @@ cd "$(dirname "$0")"
 source tools/setup.sh
 
 # Real-window checks run under Xvfb and are driven with xdotool.
-orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb xauth x11-utils xdotool openbox
+orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb xauth x11-utils xdotool openbox dbus-daemon
 # clang and its sanitizer runtime build the tips file fuzzer; the package check makes a
-# Debian package and validates what it installs.
-orvane_install_missing clang libclang-rt-14-dev dpkg-dev file desktop-file-utils appstream strace
+# Debian package, lints it and validates what it installs.
+orvane_install_missing clang libclang-rt-14-dev dpkg-dev file desktop-file-utils appstream strace \
+    lintian
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
