@@ -15,6 +15,7 @@
 #include "form1.h"
 #include "menus.h"
 #include "programstarter.h"
+#include "starterprobes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,36 +61,6 @@ qint64 residentKiB()
         return -1;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLongLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
-
-// This process's children: {running, ended but not reaped}.
-std::pair<int, int> children()
-{
-    int running = 0, zombies = 0;
-    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        if (entry.isEmpty() || !entry.front().isDigit())
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1] == self)
-            ++(fields[0] == "Z" ? zombies : running);
-    }
-    return {running, zombies};
-}
-
-QList<QMessageBox *> failureBoxes()
-{
-    QList<QMessageBox *> boxes;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<QMessageBox *>(w);
-        if (box && box->isVisible() && box->icon() == QMessageBox::Warning)
-            boxes << box;
-    }
-    return boxes;
 }
 
 // The visible top-level window that `matches`, if any.
@@ -284,10 +255,10 @@ int main(int argc, char *argv[])
         s.seconds = double(clock.elapsed()) / 1000.0;
         s.rssKiB = residentKiB();
         s.heapKiB = qint64(mallinfo2().uordblks / 1024);
-        s.descriptors = QDir(QStringLiteral("/proc/self/fd"))
-                            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
-                            .size();
-        std::tie(s.running, s.zombies) = children();
+        s.descriptors = openDescriptors();
+        const QByteArray children = childStates();
+        s.zombies = int(children.count('Z'));
+        s.running = int(children.size()) - s.zombies;
         s.boxes = failureBoxes().size();
         samples << s;
         samplesOut << s.seconds << ' ' << s.rssKiB << ' ' << s.heapKiB << ' ' << s.descriptors << ' ' << s.running
@@ -322,7 +293,7 @@ int main(int argc, char *argv[])
     // The last openers end; their messages are answered.
     QElapsedTimer tail;
     tail.start();
-    while (tail.elapsed() < 10000 && (children().first > 0 || !failureBoxes().isEmpty())) {
+    while (tail.elapsed() < 10000 && (!childStates().isEmpty() || !failureBoxes().isEmpty())) {
         for (QMessageBox *box : failureBoxes())
             box->accept();
         QTest::qWait(50);
