@@ -47,6 +47,7 @@ struct Sample
 {
     double seconds = 0;
     qint64 rssKiB = 0;
+    qint64 anonKiB = 0;
     qint64 heapKiB = 0; // in use by malloc
     qsizetype descriptors = 0;
     int running = 0;
@@ -54,13 +55,24 @@ struct Sample
     qsizetype boxes = 0;
 };
 
-qint64 residentKiB()
+// Resident memory in KiB: {all, anonymous}. The rest is pages of the libraries and fonts,
+// which grow as code paths run for the first time.
+std::pair<qint64, qint64> residentKiB()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return {-1, -1};
+    qint64 all = -1, anonymous = -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2)
+            continue;
+        if (fields[0] == "VmRSS:")
+            all = fields[1].toLongLong();
+        else if (fields[0] == "RssAnon:")
+            anonymous = fields[1].toLongLong();
+    }
+    return {all, anonymous};
 }
 
 // The visible top-level window that `matches`, if any.
@@ -234,7 +246,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     QTextStream samplesOut(&samplesFile);
-    samplesOut << "seconds rss_kib heap_kib descriptors running zombies boxes\n";
+    samplesOut << "seconds rss_kib anon_kib heap_kib descriptors running zombies boxes\n";
 
     const QByteArray kinds = argc > 3 ? QByteArray(argv[3]) : QByteArray("0123456789");
     if (kinds.isEmpty() || !std::all_of(kinds.begin(), kinds.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -253,7 +265,7 @@ int main(int argc, char *argv[])
     auto takeSample = [&] {
         Sample s;
         s.seconds = double(clock.elapsed()) / 1000.0;
-        s.rssKiB = residentKiB();
+        std::tie(s.rssKiB, s.anonKiB) = residentKiB();
         s.heapKiB = qint64(mallinfo2().uordblks / 1024);
         s.descriptors = openDescriptors();
         const QByteArray children = childStates();
@@ -261,7 +273,7 @@ int main(int argc, char *argv[])
         s.running = int(children.size()) - s.zombies;
         s.boxes = failureBoxes().size();
         samples << s;
-        samplesOut << s.seconds << ' ' << s.rssKiB << ' ' << s.heapKiB << ' ' << s.descriptors << ' ' << s.running
+        samplesOut << s.seconds << ' ' << s.rssKiB << ' ' << s.anonKiB << ' ' << s.heapKiB << ' ' << s.descriptors << ' ' << s.running
                    << ' ' << s.zombies << ' ' << s.boxes << Qt::endl;
     };
     // Timers run inside the modal windows' loops too: a sample every ten seconds whatever
@@ -301,7 +313,7 @@ int main(int argc, char *argv[])
     takeSample();
 
     const Sample *baseline = nullptr;
-    qint64 highest = 0;
+    qint64 highest = 0, highestAnon = 0;
     qsizetype mostDescriptors = 0;
     int mostRunning = 0, mostZombies = 0;
     for (const Sample &s : samples) {
@@ -313,6 +325,7 @@ int main(int argc, char *argv[])
         if (!baseline)
             baseline = &s;
         highest = std::max(highest, s.rssKiB);
+        highestAnon = std::max(highestAnon, s.anonKiB);
     }
     const Sample &last = samples.last();
     std::printf("actions %ld, openers started %d, messages answered %d, options openings %d\n",
@@ -325,6 +338,11 @@ int main(int argc, char *argv[])
                     double(highest) / 1024.0, double(last.rssKiB) / 1024.0);
         std::printf("growth after the first minute: %.2f MiB (within 2 MiB: %s)\n", growth,
                     growth <= 2.0 ? "yes" : "no");
+        std::printf("of it anonymous memory: %.2f MiB at %.0f s, highest after %.2f MiB, growth "
+                    "%.2f MiB\n",
+                    double(baseline->anonKiB) / 1024.0, baseline->seconds,
+                    double(highestAnon) / 1024.0,
+                    double(highestAnon - baseline->anonKiB) / 1024.0);
     } else {
         std::printf("the run was shorter than a minute: no growth figure\n");
     }
