@@ -7,9 +7,10 @@
 #
 #   bench/starter_soak.sh [MINUTES [KINDS [PLATFORM]]]   (KINDS: see bench/starter_soak.cpp)
 #
-# PLATFORM is offscreen (the default) or xcb, on Xvfb. Qt 6.4's xcb platform keeps about
-# 2 KiB of every message box ever shown (a bare QMessageBox shown and closed in a loop does
-# the same), so on xcb the figure grows with the number of messages answered.
+# PLATFORM is offscreen (the default) or xcb, on Xvfb. On xcb every message box shown puts
+# new icons of its buttons into Qt's pixmap cache (10 MiB by default), so there the memory
+# rises with the messages answered until that cache is full; a bare QMessageBox shown and
+# closed in a loop does the same.
 #
 # A benchmark, not a test: it asserts nothing and its exit status says only whether it ran.
 set -euo pipefail
