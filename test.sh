@@ -14,8 +14,9 @@ orvane_install_missing dbus-daemon procps
 # platform, measuring and screenshot tools, and a CPU load for repeating them under stress.
 orvane_install_missing xfwm4 metacity wmctrl weston xwayland qt6-wayland imagemagick stress-ng
 # clang and its sanitizer runtime build the tips file fuzzer; the package check makes a
-# Debian package and validates what it installs.
-orvane_install_missing clang libclang-rt-14-dev dpkg-dev file desktop-file-utils appstream strace
+# Debian package, lints it and validates what it installs.
+orvane_install_missing clang libclang-rt-14-dev dpkg-dev file desktop-file-utils appstream strace \
+    lintian
 # The accessibility check reads the real windows through the accessibility bus.
 orvane_install_missing python3-pyatspi at-spi2-core dbus
 

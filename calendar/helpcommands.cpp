@@ -65,11 +65,11 @@ QString HelpCommands::updateCommandLine(const QString &webSite)
 void HelpCommands::whatsNew()
 {
     m_starter.start(whatsNewCommandLine(Version::Major, Version::Minor),
-                    WindowStyle::NormalWithFocus);
+                    WindowStyle::NormalWithFocus, m_window);
 }
 
 void HelpCommands::update()
 {
     m_starter.start(updateCommandLine(QString::fromUtf8(BuildSettings::WebSite)),
-                    WindowStyle::MinimizedWithFocus);
+                    WindowStyle::MinimizedWithFocus, m_window);
 }

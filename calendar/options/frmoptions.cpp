@@ -240,7 +240,7 @@ void frmOptions::cmdCancelClick()
 void frmOptions::label9Click()
 {
     m_starter.start(QStringLiteral("explorer mailto:") + Label9->text(),
-                    WindowStyle::MinimizedWithFocus);
+                    WindowStyle::MinimizedWithFocus, this);
 }
 
 // ---- Handlers that record pending settings ----------------------------------------------

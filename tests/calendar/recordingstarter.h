@@ -9,10 +9,12 @@
 class RecordingStarter final : public ProgramStarter
 {
 public:
-    void start(const QString &commandLine, WindowStyle style) override
+    void start(const QString &commandLine, WindowStyle style, QWidget *origin) override
     {
         started.append({commandLine, style});
+        origins.append(origin);
     }
 
     QList<QPair<QString, WindowStyle>> started;
+    QList<QWidget *> origins; // the window that gave each command
 };

@@ -22,6 +22,18 @@ check() { local what=$1; shift; if "$@" >"$work/out" 2>&1; then pass "$what"; el
 (cd "$build" && cpack -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
 deb=$(ls "$work"/deb/*.deb)
 pass "cpack made $(basename "$deb")"
+
+# Debian's own checker: any error or warning fails the check.
+if ! command -v lintian >/dev/null 2>&1; then
+    echo "skip  lintian is not installed (apt-get install lintian), so the package was not linted"
+elif lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 \
+        && ! grep -q '^[EW]: ' "$work/lintian.log"; then
+    pass "lintian finds no error and no warning"
+else
+    fail "lintian finds no error and no warning"
+    grep -v '^running with root privileges' "$work/lintian.log" | sed 's/^/      /'
+fi
+
 check "the package depends on Qt, xdg-utils and the fonts" \
     bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6 && dpkg-deb -f '$deb' Depends | grep -q xdg-utils && dpkg-deb -f '$deb' Depends | grep -q fonts-liberation2"
 
