@@ -19,7 +19,8 @@ carriers() {
         pid=${environ#/proc/}
         pid=${pid%/environ}
         [ "$pid" = $$ ] && continue
-        grep -qaF "ORVANE_TEST_TOKEN=$token" "$environ" 2>/dev/null && echo "$pid"
+        # The whole variable, not a prefix of another test's token.
+        tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "ORVANE_TEST_TOKEN=$token" && echo "$pid"
     done
 }
 

@@ -18,11 +18,15 @@ for number in $(seq $first $((first + 30))); do
     server=$!
     # The server writes its number once it accepts clients, and exits at once on a number
     # in use; give up on a server that does neither within 20 s.
-    if read -r -t 20 ready <"$fifo" && [ "$ready" = "$number" ]; then
+    # A client must get in, too: a server that answered and then lost its display to a
+    # neighbour would leave the command without one.
+    if read -r -t 20 ready <"$fifo" && [ "$ready" = "$number" ] \
+            && timeout 10 xdpyinfo -display ":$number" >/dev/null 2>&1; then
         export DISPLAY=:$number
         "$@"
         exit
     fi
+    echo "      Xvfb :$number did not take clients; trying the next display" >&2
     kill $server 2>/dev/null
     wait $server 2>/dev/null
     server=
