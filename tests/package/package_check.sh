@@ -12,7 +12,7 @@ export QT_QPA_PLATFORM=xcb
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || { echo "FAIL: no session bus; run this under dbus-run-session"; exit 1; }
 pids=()
 # Nothing left running on the way out, which would hold the test runner's output open.
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+trap 'for p in "${pids[@]}"; do ours "$p" && kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 
 failures=0 checks=0
 pass() { checks=$((checks + 1)); echo "ok    $*"; }
@@ -55,12 +55,23 @@ check "the calendar's entry starts it in its data folder ($folder)" test -f "$ro
 # The first visible window of process $1 titled $2, within 20 s.
 wait_window() { timeout 20 xdotool search --sync --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1; }
 
-# Ends process $1 (started here) and waits for it, at most 10 s; false when it had to be killed.
+# ours PID [PARENT]: PID is still a live child of PARENT (this shell): once reaped, its PID
+# may soon belong to another program, which must never be signalled.
+ours() {
+    local stat state parent
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    read -r state parent _ <<<"$stat"
+    [ "$parent" = "${2:-$$}" ] && [ "$state" != Z ]
+}
+
+# finish PID [PARENT]: ends that process and waits for it, at most 10 s; false when it had
+# to be killed.
 finish() {
-    kill "$1" 2>/dev/null
-    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || { wait "$1" 2>/dev/null; return 0; }; sleep 0.1; done
+    ours "$@" && kill "$1" 2>/dev/null
+    for _ in $(seq 100); do ours "$@" || { wait "$1" 2>/dev/null; return 0; }; sleep 0.1; done
     echo "      process $1 did not end in 10 s: killed"
-    kill -KILL "$1" 2>/dev/null; wait "$1" 2>/dev/null
+    ours "$@" && kill -KILL "$1" 2>/dev/null; wait "$1" 2>/dev/null
     return 1
 }
 
@@ -75,7 +86,7 @@ if [ -n "$tip_pid" ] && window=$(wait_window "$tip_pid" "Tip of the Day") && [ -
     pass "installed tip shows its window"
     check "installed tip read its own TIPOFDAY.TXT" \
         grep -E "$root/usr/libexec/orvane-calendar/TIPOFDAY.TXT\", [^)]*\) = [0-9]" "$work/tip.trace"
-    check "installed tip ends on SIGTERM, and its tracer with it" finish "$tip_pid"
+    check "installed tip ends on SIGTERM, and its tracer with it" finish "$tip_pid" "$tracer"
 else
     fail "installed tip shows its window"
 fi

@@ -71,7 +71,7 @@ wait_until 5 "the shrink to be seen" true
 read -r _ _ ow oh < <(settled 5 outer "$main")
 check "shrunk to 191x170 by another client, springs back to ${ow}x$oh outer (267x267)" \
     test "$ow" -eq 267 -a "$oh" -eq 267
-kill $cal
+ours $cal && kill $cal
 
 tipwork=$(mktemp -d -p "$runtime")
 cp "$tip" "$tipwork/tip"

@@ -5,13 +5,14 @@
 # (xvfb-run -a can hand two of them the same number). The server is ended by its PID when
 # the command ends; the command's status is returned.
 set -uo pipefail
+source "$(dirname "$(readlink -f "$0")")/x11_lib.sh" # ours
 screen=$1
 shift
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed (Debian package xvfb)"; exit 77; }
 fifo=$(mktemp -u)
 mkfifo "$fifo"
 server=
-trap '[ -n "$server" ] && { kill $server 2>/dev/null; wait $server 2>/dev/null; }; rm -f "$fifo"' EXIT
+trap '[ -n "$server" ] && { ours $server && kill $server 2>/dev/null; wait $server 2>/dev/null; }; rm -f "$fifo"' EXIT
 first=$((200 + $$ % 500))
 for number in $(seq $first $((first + 30))); do
     Xvfb ":$number" -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
@@ -27,7 +28,7 @@ for number in $(seq $first $((first + 30))); do
         exit
     fi
     echo "      Xvfb :$number did not take clients; trying the next display" >&2
-    kill $server 2>/dev/null
+    ours $server && kill $server 2>/dev/null
     wait $server 2>/dev/null
     server=
 done

@@ -14,7 +14,7 @@ stop_all() {
     local i pid
     for ((i = ${#started_pids[@]} - 1; i >= 0; i--)); do
         pid=${started_pids[i]}
-        if kill "$pid" 2>/dev/null; then
+        if ours "$pid" && kill "$pid" 2>/dev/null; then
             wait_until 5 "process $pid to end" not_running "$pid" || kill -9 "$pid" 2>/dev/null || :
         fi
         wait "$pid" 2>/dev/null || :
@@ -23,7 +23,17 @@ stop_all() {
     return 0
 }
 started() { started_pids+=("$1"); }
-not_running() { ! kill -0 "$1" 2>/dev/null; }
+# ours PID: still a live process that this shell started. Once bash has reaped a child its
+# PID is free, and with the many short-lived processes of polling the system soon gives it
+# to another program, a neighbouring test's X server say, which must never be signalled.
+ours() {
+    local stat state parent
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) } # the fields after the command's name: state, parent, ...
+    read -r state parent _ <<<"$stat"
+    [ "$parent" = $$ ] && [ "$state" != Z ]
+}
+not_running() { ! ours "$1"; }
 
 # wait_until SECONDS WHAT COMMAND...: polls COMMAND every 20 ms until it succeeds; after
 # SECONDS says what it waited for and fails.
@@ -100,7 +110,7 @@ find_window() {
 wait_window() {
     local id
     if ! wait_until "$1" "a window \"$3\" of process $2" find_window "$2" "$3"; then
-        { kill -0 "$2" 2>/dev/null && echo "      process $2 runs; its windows:" || echo "      process $2 has ended"
+        { ours "$2" && echo "      process $2 runs; its windows:" || echo "      process $2 has ended"
           for id in $(xdotool search --pid "$2" 2>/dev/null); do
               echo "        $id \"$(xdotool getwindowname "$id" 2>/dev/null)\" $(xwininfo -id "$id" 2>/dev/null | grep 'Map State')"
           done; } >&2

@@ -53,7 +53,7 @@ before=$(picture)
 xdotool key alt+n Tab
 wait_until 10 "the focus to move on screen" picture_changed \
     || fail "the window did not take Alt+N and Tab"
-kill -0 "$pid" 2>/dev/null || fail "Alt+N ended the program"
+ours "$pid" || fail "Alt+N ended the program"
 xdotool key shift+Tab Return
 ended || fail "Enter did not end the program"
 
