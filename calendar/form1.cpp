@@ -2,6 +2,7 @@
 
 #include "buildsettings.h"
 #include "calendarview.h"
+#include "desktopwindow.h"
 #include "firstday.h"
 #include "fonts.h"
 #include "helpcommands.h"
@@ -162,6 +163,35 @@ void Form1::showCentred()
             layOut();
     });
     show();
+    checkPlaceWhileStarting();
+}
+
+void Form1::checkPlaceWhileStarting()
+{
+    // A busy window manager may map the window where its own policy says and never tell the
+    // client, so Qt keeps the place it asked for and a move there would change nothing. For
+    // a bounded while (a size the window manager passes through does not end it), the
+    // server's own answer is compared with the centre, and a window put elsewhere is moved
+    // again, first a pixel aside so that the move is not taken as none.
+    constexpr int Interval = 50;
+    auto *poll = new QTimer(this);
+    poll->setInterval(Interval);
+    connect(poll, &QTimer::timeout, this, [this, poll, left = PlacingTime / Interval]() mutable {
+        const auto real = DesktopWindow::clientPosition(windowHandle());
+        if (!real || --left <= 0) {
+            poll->deleteLater();
+            return;
+        }
+        if (windowState() != Qt::WindowNoState)
+            return;
+        const QPoint wanted = WindowFrame::centredPlace(this);
+        const QPoint now = (QPointF(*real) / windowHandle()->devicePixelRatio()).toPoint();
+        if ((now - wanted).manhattanLength() > 1) {
+            move(wanted + QPoint(1, 0));
+            WindowFrame::centreOnScreen(this);
+        }
+    });
+    poll->start();
 }
 
 void Form1::placeAtStart()
@@ -235,8 +265,10 @@ void Form1::layOut()
 void Form1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    // A size the program did not ask for is the user's (or the window manager's) to keep.
-    if (m_placing && event->size() != m_placedSize)
+    // A size the program did not ask for is the user's (or the window manager's) to keep;
+    // a pixel less is only the scale's rounding.
+    const QSize off = event->size() - m_placedSize;
+    if (m_placing && (qAbs(off.width()) > 1 || qAbs(off.height()) > 1))
         m_placing = false;
     layOut();
 }

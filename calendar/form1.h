@@ -52,6 +52,7 @@ private:
     void load(const TodayFn &today);
     void layOut();
     void placeAtStart();
+    void checkPlaceWhileStarting();
     QSize startSize() const;
     QSize minimumClientSize() const;
     void updateMinimumSize();

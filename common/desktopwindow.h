@@ -131,6 +131,25 @@ inline std::optional<QMargins> frameExtents(const QWindow *window)
     return QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
 }
 
+// Where the X server has `window`'s client area now, in the screen's own pixels; nothing off
+// X. Qt's own idea can be stale: a window manager that places a window as it maps it need
+// not tell the client.
+inline std::optional<QPoint> clientPosition(const QWindow *window)
+{
+    xcb_connection_t *c = detail::connection();
+    if (!c || !window || !window->handle())
+        return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_window_t root = detail::rootOf(c, id);
+    if (root == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const detail::Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr));
+    if (!at)
+        return std::nullopt;
+    return QPoint(at->dst_x, at->dst_y);
+}
+
 // Asks the window manager what frame it will give `window`, created but not yet mapped, and
 // waits at most `bound` for the answer. The window can then be sized and centred frame
 // included before it first appears. True when the frame is known.
