@@ -179,10 +179,19 @@ void Form1::checkPlaceWhileStarting()
     connect(poll, &QTimer::timeout, this, [this, poll, left = PlacingTime / Interval]() mutable {
         const auto real = DesktopWindow::clientPosition(windowHandle());
         if (!real || --left <= 0) {
+            poll->stop();
             poll->deleteLater();
             return;
         }
-        if (windowState() != Qt::WindowNoState)
+        // Maximized or minimized, the window is the user's; and a size between states is
+        // the window manager's, which a move with it would undo.
+        const QSize off = size() - m_placedSize;
+        if (windowState() != Qt::WindowNoState) {
+            poll->stop();
+            poll->deleteLater();
+            return;
+        }
+        if (qAbs(off.width()) > 1 || qAbs(off.height()) > 1)
             return;
         const QPoint wanted = WindowFrame::centredPlace(this);
         const QPoint now = (QPointF(*real) / windowHandle()->devicePixelRatio()).toPoint();
