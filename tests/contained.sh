@@ -20,7 +20,7 @@ carriers() {
         pid=${pid%/environ}
         [ "$pid" = $$ ] && continue
         # The whole variable, not a prefix of another test's token.
-        tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "ORVANE_TEST_TOKEN=$token" && echo "$pid"
+        { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "ORVANE_TEST_TOKEN=$token" && echo "$pid"
     done
 }
 
