@@ -191,14 +191,21 @@ void Form1::checkPlaceWhileStarting()
             poll->deleteLater();
             return;
         }
-        if (qAbs(off.width()) > 1 || qAbs(off.height()) > 1)
+        // Only under a window manager that has framed the window: one that publishes no
+        // frame (a compositor's) places windows by its own rules, which are not ours to fight.
+        if (qAbs(off.width()) > 1 || qAbs(off.height()) > 1
+            || !DesktopWindow::frameExtents(windowHandle())
+            || !DesktopWindow::isViewable(windowHandle()))
             return;
         const QPoint wanted = WindowFrame::centredPlace(this);
         const QPoint now = (QPointF(*real) / windowHandle()->devicePixelRatio()).toPoint();
-        if ((now - wanted).manhattanLength() > 1) {
-            move(wanted + QPoint(1, 0));
-            WindowFrame::centreOnScreen(this);
+        if ((now - wanted).manhattanLength() <= 1) {
+            poll->stop(); // placed: nothing more to watch
+            poll->deleteLater();
+            return;
         }
+        move(wanted + QPoint(1, 0));
+        WindowFrame::centreOnScreen(this);
     });
     poll->start();
 }

@@ -150,6 +150,20 @@ inline std::optional<QPoint> clientPosition(const QWindow *window)
     return QPoint(at->dst_x, at->dst_y);
 }
 
+// Whether `window` is mapped on screen now, as the X server has it: once the window manager
+// has taken it on and placed it.
+inline bool isViewable(const QWindow *window)
+{
+    xcb_connection_t *c = detail::connection();
+    if (!c || !window || !window->handle())
+        return false;
+    const detail::Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(
+            c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(window->winId())),
+            nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 // Asks the window manager what frame it will give `window`, created but not yet mapped, and
 // waits at most `bound` for the answer. The window can then be sized and centred frame
 // included before it first appears. True when the frame is known.
