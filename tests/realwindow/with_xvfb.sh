@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X display of its own:   with_xvfb.sh WxHxDEPTH COMMAND...
-# The server picks a free display number itself (-displayfd), taking each one through its
-# lock file, so checks running side by side never share one. Asked for a number of our own
-# instead, a server that lost the race for it exits and takes the winner's lock file with it,
-# and a third then shares the number, so that one test's display dies with another's.
-# The server is ended by its PID when the command ends; the command's status is returned.
+# Display numbers come from 200 up (weston's XWayland takes the low ones and does not heed
+# other servers' claims there). Each number is first claimed with flock, so that no two of
+# our checks running side by side ever start servers on the same number: a server that lost
+# such a race took the winner's display with it. The command starts only once a client can
+# reach the display; the server is ended by its PID when the command ends, and the command's
+# status is returned.
 set -uo pipefail
 source "$(dirname "$(readlink -f "$0")")/x11_lib.sh" # ours
 screen=$1
@@ -14,21 +15,27 @@ fifo=$(mktemp -u)
 mkfifo "$fifo"
 server=
 trap '[ -n "$server" ] && { ours $server && kill $server 2>/dev/null; wait $server 2>/dev/null; }; rm -f "$fifo"' EXIT
-for _ in 1 2 3; do
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+first=$((200 + $$ % 500))
+for number in $(seq $first $((first + 60))); do
+    exec {claim}>"/tmp/.orvane-display-$number.lock"
+    if ! flock -n "$claim"; then
+        exec {claim}>&-
+        continue
+    fi
+    Xvfb ":$number" -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" {claim}>&- >/dev/null 2>&1 &
     server=$!
-    # The server writes its number once it accepts clients; give up on one that does not
-    # within 20 s, and make sure a client gets in.
-    if read -r -t 20 number <"$fifo" && [ -n "$number" ] \
+    # The server writes its number once it accepts clients, and exits at once on a number
+    # another program holds; give up on a server that does neither within 20 s.
+    if read -r -t 20 ready <"$fifo" && [ "$ready" = "$number" ] \
             && timeout 10 xdpyinfo -display ":$number" >/dev/null 2>&1; then
         export DISPLAY=:$number
         "$@"
         exit
     fi
-    echo "      Xvfb did not take clients (display '${number:-}'); starting another" >&2
     ours $server && kill $server 2>/dev/null
     wait $server 2>/dev/null
     server=
+    exec {claim}>&-
 done
-echo "FAIL: Xvfb did not start" >&2
+echo "FAIL: Xvfb found no free display from :$first on" >&2
 exit 1
