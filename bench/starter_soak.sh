@@ -32,8 +32,8 @@ cmake --build "$build" --target starter_soak
 
 out=$build/bench-soak-$platform
 rm -rf "$out"
-mkdir -p "$out/bin" "$out/work"
-cp "$top"/calendar/whatsn*.txt "$out/work/"
+mkdir -p "$out/bin" "$out/start-folder"
+cp "$top"/calendar/whatsn*.txt "$out/start-folder/"
 cat >"$out/bin/xdg-open" <<'STUB'
 #!/bin/sh
 # Stands in for xdg-open; its own process number picks what it does.
@@ -50,7 +50,7 @@ chmod +x "$out/bin/xdg-open"
 echo "Soaking for $minutes minute(s) on $platform; samples in $out/samples.txt" >&2
 display=()
 [ "$platform" = xcb ] && display=(xvfb-run -a -s "-screen 0 1280x800x24")
-cd "$out/work"
+cd "$out/start-folder"
 PATH=$out/bin:$PATH QT_QPA_PLATFORM=$platform \
     dbus-run-session -- "${display[@]}" \
     "$build/bench/starter_soak" "$minutes" "$out/samples.txt" "$kinds" 2>"$out/program.log" \
