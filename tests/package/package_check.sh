@@ -14,6 +14,8 @@ pids=()
 # Nothing left running on the way out, which would hold the test runner's output open.
 trap 'for p in "${pids[@]}"; do ours "$p" && kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 
+# ours, from the real-window checks' helpers; this check counts and reports its own.
+source "$(dirname "$(readlink -f "$0")")/../realwindow/x11_lib.sh"
 failures=0 checks=0
 pass() { checks=$((checks + 1)); echo "ok    $*"; }
 fail() { checks=$((checks + 1)); failures=$((failures + 1)); echo "FAIL  $*"; }
@@ -54,16 +56,6 @@ check "the calendar's entry starts it in its data folder ($folder)" test -f "$ro
 
 # The first visible window of process $1 titled $2, within 20 s.
 wait_window() { timeout 20 xdotool search --sync --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1; }
-
-# ours PID [PARENT]: PID is still a live child of PARENT (this shell): once reaped, its PID
-# may soon belong to another program, which must never be signalled.
-ours() {
-    local stat state parent
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    stat=${stat##*) }
-    read -r state parent _ <<<"$stat"
-    [ "$parent" = "${2:-$$}" ] && [ "$state" != Z ]
-}
 
 # finish PID [PARENT]: ends that process and waits for it, at most 10 s; false when it had
 # to be killed.

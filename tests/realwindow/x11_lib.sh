@@ -26,12 +26,13 @@ started() { started_pids+=("$1"); }
 # ours PID: still a live process that this shell started. Once bash has reaped a child its
 # PID is free, and with the many short-lived processes of polling the system soon gives it
 # to another program, a neighbouring test's X server say, which must never be signalled.
+# With a second argument, a live child of that process instead.
 ours() {
     local stat state parent
     stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
     stat=${stat##*) } # the fields after the command's name: state, parent, ...
     read -r state parent _ <<<"$stat"
-    [ "$parent" = $$ ] && [ "$state" != Z ]
+    [ "$parent" = "${2:-$$}" ] && [ "$state" != Z ]
 }
 not_running() { ! ours "$1"; }
 
