@@ -49,7 +49,7 @@ chmod +x "$out/bin/xdg-open"
 
 echo "Soaking for $minutes minute(s) on $platform; samples in $out/samples.txt" >&2
 display=()
-[ "$platform" = xcb ] && display=(xvfb-run -a -s "-screen 0 1280x800x24")
+[ "$platform" = xcb ] && display=(xvfb-run -a -s "-screen 0 1280x800x24 -noreset")
 cd "$out/start-folder"
 PATH=$out/bin:$PATH QT_QPA_PLATFORM=$platform \
     dbus-run-session -- "${display[@]}" \

@@ -83,7 +83,8 @@ finish() {
 trap finish EXIT
 
 # One display for every run; -displayfd picks a free number and says it once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$runtime/display" \
+# -noreset: a reset after each run would land in the next start's time, or drop its connection.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$runtime/display" \
     >"$out/xvfb.log" 2>&1 </dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$runtime/display" ] && break; sleep 0.05; done

@@ -34,7 +34,7 @@ if [ -z "${TIP_BENCH_ON_X:-}" ]; then
     if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
         exec "$0" "${args[@]}"
     fi
-    exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "${args[@]}"
+    exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" "$0" "${args[@]}"
 fi
 
 export QT_QPA_PLATFORM=xcb

@@ -3,8 +3,8 @@
 #   atspi_check.sh CALENDAR TIP
 # Exits 77 (skipped) where the tools it needs are not installed.
 set -euo pipefail
-for tool in xvfb-run dbus-run-session /usr/bin/python3; do
+for tool in Xvfb xdpyinfo dbus-run-session /usr/bin/python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is missing"; exit 77; }
 done
-exec xvfb-run -a -s "-screen 0 1280x800x24" \
+exec "$(dirname "$0")/../realwindow/with_xvfb.sh" 1280x800x24 \
     dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/atspi_check.py" check "$1" "$2"

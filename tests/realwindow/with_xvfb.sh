@@ -3,7 +3,10 @@
 # Display numbers come from 200 up (weston's XWayland takes the low ones and does not heed
 # other servers' claims there). Each number is first claimed with flock, so that no two of
 # our checks running side by side ever start servers on the same number: a server that lost
-# such a race took the winner's display with it. The command starts only once a client can
+# such a race took the winner's display with it. -noreset: by default the server resets when
+# its last client leaves, and a client whose connection it took in the same pass is dropped
+# unanswered ("could not connect to display") - on a busy machine, the next program a check
+# starts right after the previous one ended. The command starts only once a client can
 # reach the display; the server is ended by its PID when the command ends, and the command's
 # status is returned.
 set -uo pipefail
@@ -22,7 +25,7 @@ for number in $(seq $first $((first + 60))); do
         exec {claim}>&-
         continue
     fi
-    Xvfb ":$number" -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" {claim}>&- >/dev/null 2>&1 &
+    Xvfb ":$number" -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fifo" {claim}>&- >/dev/null 2>&1 &
     server=$!
     # The server writes its number once it accepts clients, and exits at once on a number
     # another program holds; give up on a server that does neither within 20 s.
