@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 
-# Real-window checks run under Xvfb and are driven with xdotool.
-orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb xauth x11-utils xdotool openbox
+# Real-window checks run under Xvfb and are driven with xdotool; the pointer the server shows
+# is read through XFixes.
+orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb xauth x11-utils xdotool openbox libxfixes-dev
 # Every test runs on a private session bus (dbus-run-session); pgrep finds a traced child.
 orvane_install_missing dbus-daemon procps
 # The window-manager checks: three window managers, weston with XWayland and Qt's Wayland

@@ -3,6 +3,7 @@
 // Images from the programs' own resources, read by the format they are known to have:
 // asked to guess, Qt tries every image plugin it finds, which costs start-up time.
 
+#include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
@@ -41,6 +42,21 @@ inline QPixmap crisp(const QPixmap &picture, qreal ratio)
                                     Qt::FastTransformation);
     scaled.setDevicePixelRatio(factor);
     return scaled;
+}
+
+// A pointer drawn from `picture`, with its hot spot at `hotSpot` of the picture, for a screen
+// of `ratio` device pixels a pixel. The X server takes a pointer's image and hot spot in its
+// own pixels, as they come: both are scaled here, each pixel repeated, never blended. Other
+// platforms keep the picture as it is.
+inline QCursor pointer(const QPixmap &picture, QPoint hotSpot, qreal ratio)
+{
+    if (ratio == 1 || picture.isNull() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return QCursor(picture, hotSpot.x(), hotSpot.y());
+    const QSize size = (QSizeF(picture.size()) * ratio).toSize();
+    QPixmap scaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    const QPoint hot = (QPointF(hotSpot) * ratio).toPoint();
+    return QCursor(scaled, hot.x(), hot.y());
 }
 
 // An icon of several drawn sizes, all in one format.

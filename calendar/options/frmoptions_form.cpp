@@ -292,7 +292,8 @@ QWidget *makeControl(const ControlRow &row, QWidget *container)
         underlined.setUnderline(true);
         label->setFont(underlined);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setCursor(QCursor(Images::pixmap(QStringLiteral(":/hand-cursor.xpm"), "xpm"), 12, 4));
+        label->setCursor(Images::pointer(Images::pixmap(QStringLiteral(":/hand-cursor.xpm"), "xpm"),
+                                         QPoint(12, 4), label->devicePixelRatioF()));
         w = label;
         break;
     }
