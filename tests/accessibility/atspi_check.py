@@ -29,7 +29,7 @@ except ImportError as error:  # the packages could not be installed here
 if not os.path.exists(BUS_LAUNCHER):
     print(f"SKIP: {BUS_LAUNCHER} is missing; install at-spi2-core")
     sys.exit(SKIP)
-for tool in ("xdotool", "openbox"):
+for tool in ("xdotool", "openbox", "wmctrl", "xprop", "xwininfo"):
     if not shutil.which(tool):
         print(f"SKIP: {tool} is missing")
         sys.exit(SKIP)
@@ -171,6 +171,65 @@ def x_window(pid, title):
     return wait_for(f"the X window {title!r}", probe)
 
 
+def outer_geometry(wid):
+    """The window's outer rectangle on screen: its client's plus the frame it publishes."""
+    info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True,
+                          timeout=10).stdout
+    field = {k.strip(): v.strip() for k, _, v in (line.partition(":") for line in info.splitlines())}
+    x, y = int(field["Absolute upper-left X"]), int(field["Absolute upper-left Y"])
+    w, h = int(field["Width"]), int(field["Height"])
+    extents = subprocess.run(["xprop", "-id", wid, "_NET_FRAME_EXTENTS"], capture_output=True,
+                             text=True, timeout=10).stdout.partition("=")[2]
+    left, right, top, bottom = (int(v) for v in extents.split(",")) if extents.strip() else (0,) * 4
+    return x - left, y - top, w + left + right, h + top + bottom
+
+
+def extents(acc):
+    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def maximized_checks(wid, table, notice):
+    """Maximized, the view and the notice are where the layout rules put them for the outer
+    size, frame included, as a user sees them on screen."""
+    before = extents(table)
+    subprocess.run(["wmctrl", "-i", "-r", wid, "-b", "add,maximized_vert,maximized_horz"],
+                   check=True, timeout=10)
+    wait_for("the view to grow with the maximized window",
+             lambda: extents(table)[2] > 2 * before[2])
+    settle("the maximized size to settle",
+           lambda: (outer_geometry(wid), extents(table), extents(notice)))
+    _, _, outer_w, outer_h = outer_geometry(wid)
+    _, view_y, view_w, view_h = extents(table)
+    _, notice_y, notice_w, _ = extents(notice)
+    # Twips at 96 dpi: 15 a pixel. The view is the outer size less 100 x 1000; the notice's
+    # top is the outer height less its width plus 1400, from the top of the view's area.
+    rules = {"view width": (view_w, outer_w - 100 / 15), "view height": (view_h, outer_h - 1000 / 15),
+             "notice top": (notice_y - view_y, outer_h - notice_w + 1400 / 15)}
+    for what, (seen, ruled) in rules.items():
+        check(f"maximized to {outer_w}x{outer_h} outer, the {what} is {ruled:.1f} px to 1 px: {seen}",
+              abs(seen - ruled) <= 1, f"{seen} px")
+    subprocess.run(["wmctrl", "-i", "-r", wid, "-b", "remove,maximized_vert,maximized_horz"],
+                   check=True, timeout=10)
+    wait_for("the view back at its size", lambda: extents(table)[2:] == before[2:])
+    check("restored, the view is back at its size", True)
+
+
+def settle(what, probe, timeout=15.0):
+    """Polls probe() until it gives the same value twice 150 ms apart; returns that value."""
+    end = time.monotonic() + timeout
+    previous = None
+    while True:
+        pump()
+        now = probe()
+        if now == previous:
+            return now
+        if time.monotonic() > end:
+            raise TimeoutError(f"timed out after {timeout:.0f} s waiting for {what}")
+        previous = now
+        time.sleep(0.15)
+
+
 class Events:
     """The focus events seen since the last clear()."""
 
@@ -279,6 +338,10 @@ def run_check(calendar, tip):
         table, lambda n: n.getRole() == pyatspi.ROLE_SPIN_BUTTON and n.name == "Year"))
 
     wid = x_window(cal.pid, "Orvane Calendar")
+    notice = find(main, lambda n: n.getRole() == pyatspi.ROLE_LABEL and "2001" in (n.name or ""))
+    check("the rights notice is readable", notice is not None)
+    if notice is not None:
+        maximized_checks(wid, table, notice)
     subprocess.run(["xdotool", "windowactivate", "--sync", wid], timeout=10)
     wait_for("the focus on the view", lambda: has(table, pyatspi.STATE_FOCUSED))
     events.clear()
@@ -365,7 +428,10 @@ def main():
          "org.a11y.Bus.GetAddress"], capture_output=True, timeout=5).returncode == 0)
     del bus
     start(["openbox", "--config-file", "/dev/null"])
-    time.sleep(1)  # openbox manages windows a little after it starts
+    # openbox manages windows once it has named itself on the root window
+    wait_for("openbox to manage the display", lambda: "window id" in subprocess.run(
+        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True,
+        timeout=5).stdout)
     try:
         if sys.argv[1] == "dump":
             run_dump(calendar, tip)

@@ -6,5 +6,5 @@ set -euo pipefail
 for tool in Xvfb xdpyinfo dbus-run-session /usr/bin/python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is missing"; exit 77; }
 done
-exec "$(dirname "$0")/../realwindow/with_xvfb.sh" 1280x800x24 \
+exec "$(dirname "$0")/../realwindow/with_xvfb.sh" 1280x1024x24 \
     dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/atspi_check.py" check "$1" "$2"
