@@ -59,10 +59,11 @@ wait_window() { timeout 20 xdotool search --sync --onlyvisible --pid "$1" --name
 
 # finish PID [PARENT]: ends that process and waits for it, at most 10 s; false when it had
 # to be killed.
+gone() { ! ours "$@"; }
 finish() {
     ours "$@" && kill "$1" 2>/dev/null
-    for _ in $(seq 100); do ours "$@" || { wait "$1" 2>/dev/null; return 0; }; sleep 0.1; done
-    echo "      process $1 did not end in 10 s: killed"
+    if wait_until 10 "process $1 to end" gone "$@"; then wait "$1" 2>/dev/null; return 0; fi
+    echo "      process $1 killed"
     ours "$@" && kill -KILL "$1" 2>/dev/null; wait "$1" 2>/dev/null
     return 1
 }
@@ -72,8 +73,9 @@ finish() {
 strace -f -qq -e trace=openat -o "$work/tip.trace" "$root/usr/bin/orvane-tip" &
 tracer=$!
 pids+=("$tracer")
+has_child() { pgrep -P "$1" >/dev/null; }
 tip_pid=
-for _ in $(seq 100); do tip_pid=$(pgrep -P "$tracer") && break; sleep 0.1; done
+wait_until 10 "the tracer to start tip" has_child "$tracer" && tip_pid=$(pgrep -P "$tracer")
 if [ -n "$tip_pid" ] && window=$(wait_window "$tip_pid" "Tip of the Day") && [ -n "$window" ]; then
     pass "installed tip shows its window"
     check "installed tip read its own TIPOFDAY.TXT" \
@@ -95,7 +97,7 @@ if window=$(wait_window "$pid" "Orvane Calendar") && [ -n "$window" ]; then
     pass "installed calendar shows its window"
     xdotool windowfocus --sync "$window"
     xdotool key F3
-    for _ in $(seq 30); do [ -s "$work/opened" ] && break; sleep 0.1; done
+    wait_until 3 "xdg-open to be called" test -s "$work/opened"
     check "F3 opens whatsn33.txt from the entry's folder" \
         grep -qx "$root$folder/whatsn33.txt" "$work/opened"
 else
