@@ -95,7 +95,7 @@ pid=$!
 pids+=("$pid")
 if window=$(wait_window "$pid" "Orvane Calendar") && [ -n "$window" ]; then
     pass "installed calendar shows its window"
-    xdotool windowfocus --sync "$window"
+    timeout 5 xdotool windowfocus --sync "$window"
     xdotool key F3
     wait_until 3 "xdg-open to be called" test -s "$work/opened"
     check "F3 opens whatsn33.txt from the entry's folder" \
