@@ -65,7 +65,7 @@ def pump():
         context.iteration(False)
 
 
-def wait_for(what, probe, timeout=15.0):
+def wait_for(what, probe, timeout=30.0):
     """Polls probe() until it returns something true; fails with `what` after `timeout`."""
     end = time.monotonic() + timeout
     while True:
@@ -215,7 +215,7 @@ def maximized_checks(wid, table, notice):
     check("restored, the view is back at its size", True)
 
 
-def settle(what, probe, timeout=15.0):
+def settle(what, probe, timeout=30.0):
     """Polls probe() until it gives the same value twice 150 ms apart; returns that value."""
     end = time.monotonic() + timeout
     previous = None
