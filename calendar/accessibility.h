@@ -4,6 +4,8 @@
 // technology, which goes through here so that tests can watch it (offscreen, Qt delivers no
 // accessibility event at all).
 
+#include "childlessaccessible.h"
+
 #include <QAccessible>
 #include <QPointer>
 #include <QWidget>
@@ -26,7 +28,7 @@ void setWatcher(std::function<void(QAccessibleEvent *)> watcher);
 
 // A part of a widget without an object of its own (a day cell, a tab): it has no children
 // and no text to set, and belongs to the widget and its window.
-class WidgetPart : public QAccessibleInterface
+class WidgetPart : public ChildlessAccessible
 {
 public:
     explicit WidgetPart(QWidget *owner)
@@ -34,7 +36,6 @@ public:
     {}
 
     bool isValid() const override { return !m_owner.isNull(); }
-    QObject *object() const override { return nullptr; }
     QWindow *window() const override
     {
         return m_owner ? m_owner->window()->windowHandle() : nullptr;
@@ -43,11 +44,6 @@ public:
     {
         return QAccessible::queryAccessibleInterface(m_owner);
     }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    void setText(QAccessible::Text, const QString &) override {}
 
 protected:
     QPointer<QWidget> m_owner;

@@ -174,40 +174,27 @@ void Form1::checkPlaceWhileStarting()
     // server's own answer is compared with the centre, and a window put elsewhere is moved
     // again, first a pixel aside so that the move is not taken as none.
     constexpr int Interval = 50;
-    auto *poll = new QTimer(this);
-    poll->setInterval(Interval);
-    connect(poll, &QTimer::timeout, this, [this, poll, left = PlacingTime / Interval]() mutable {
+    WindowFrame::pollWhile(this, Interval, PlacingTime / Interval, [this] {
+        // Maximized or minimized, the window is the user's.
         const auto real = DesktopWindow::clientPosition(windowHandle());
-        if (!real || --left <= 0) {
-            poll->stop();
-            poll->deleteLater();
-            return;
-        }
-        // Maximized or minimized, the window is the user's; and a size between states is
-        // the window manager's, which a move with it would undo.
+        if (!real || windowState() != Qt::WindowNoState)
+            return false;
+        // A size between states is the window manager's, which a move with it would undo;
+        // and only a window manager that has framed the window is overruled: one that
+        // publishes no frame (a compositor's) places windows by its own rules.
         const QSize off = size() - m_placedSize;
-        if (windowState() != Qt::WindowNoState) {
-            poll->stop();
-            poll->deleteLater();
-            return;
-        }
-        // Only under a window manager that has framed the window: one that publishes no
-        // frame (a compositor's) places windows by its own rules, which are not ours to fight.
         if (qAbs(off.width()) > 1 || qAbs(off.height()) > 1
             || !DesktopWindow::frameExtents(windowHandle())
             || !DesktopWindow::isViewable(windowHandle()))
-            return;
+            return true;
         const QPoint wanted = WindowFrame::centredPlace(this);
         const QPoint now = (QPointF(*real) / windowHandle()->devicePixelRatio()).toPoint();
-        if ((now - wanted).manhattanLength() <= 1) {
-            poll->stop(); // placed: nothing more to watch
-            poll->deleteLater();
-            return;
-        }
+        if ((now - wanted).manhattanLength() <= 1)
+            return false; // placed: nothing more to watch
         move(wanted + QPoint(1, 0));
         WindowFrame::centreOnScreen(this);
+        return true;
     });
-    poll->start();
 }
 
 void Form1::placeAtStart()

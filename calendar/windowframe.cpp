@@ -84,6 +84,19 @@ void centreOnScreen(QWidget *window)
     placeClient(window, centredPlace(window));
 }
 
+void pollWhile(QObject *owner, int interval, int times, std::function<bool()> tick)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(interval);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, times, tick = std::move(tick)]() mutable {
+        if (!tick() || --times <= 0) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
 void attachDialog(QWidget *window, QWidget *owner)
 {
     window->winId();
@@ -156,15 +169,10 @@ bool FrameWatch::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_window && event->type() == QEvent::Show) {
         // Where the window manager publishes no extents, Qt learns the frame from the window
         // tree a little after the mapping; look for it for a bounded while.
-        constexpr int Interval = 20, Ticks = 100;
-        auto *poll = new QTimer(this);
-        poll->setInterval(Interval);
-        connect(poll, &QTimer::timeout, this, [this, poll, left = Ticks]() mutable {
+        WindowFrame::pollWhile(this, 20, 100, [this] {
             check();
-            if (--left == 0)
-                poll->deleteLater();
+            return true;
         });
-        poll->start();
     }
     return false;
 }

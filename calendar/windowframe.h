@@ -35,6 +35,10 @@ QPoint centredPlace(const QWidget *window);
 // Moves `window` so that its outer rectangle lies in the middle of its screen.
 void centreOnScreen(QWidget *window);
 
+// Calls `tick` every `interval` milliseconds, at most `times` times, until it returns false:
+// the bounded watch of a window that is still being framed and placed. Ends with `owner`.
+void pollWhile(QObject *owner, int interval, int times, std::function<bool()> tick);
+
 // Keeps a dialog `window` with its `owner`: minimized, restored and stacked with it by
 // window managers that group them, and out of the task bar.
 void attachDialog(QWidget *window, QWidget *owner);

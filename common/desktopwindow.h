@@ -59,6 +59,21 @@ inline xcb_connection_t *connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// `window`'s own X window, with the connection it lives on; nothing off X or before Qt has
+// created it.
+struct XWindow
+{
+    xcb_connection_t *c;
+    xcb_window_t id;
+};
+inline std::optional<XWindow> xWindow(const QWindow *window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window || !window->handle())
+        return std::nullopt;
+    return XWindow{c, static_cast<xcb_window_t>(window->winId())};
+}
+
 inline xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
     const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
@@ -121,11 +136,10 @@ inline bool onX11()
 // top, right, bottom), as it publishes it now; nothing where it does not (yet).
 inline std::optional<QMargins> frameExtents(const QWindow *window)
 {
-    xcb_connection_t *c = detail::connection();
-    if (!c || !window || !window->handle())
+    const auto w = detail::xWindow(window);
+    if (!w)
         return std::nullopt;
-    const auto e = detail::list(c, static_cast<xcb_window_t>(window->winId()),
-                                detail::atom(c, "_NET_FRAME_EXTENTS"));
+    const auto e = detail::list(w->c, w->id, detail::atom(w->c, "_NET_FRAME_EXTENTS"));
     if (e.size() != 4)
         return std::nullopt;
     return QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
@@ -136,15 +150,14 @@ inline std::optional<QMargins> frameExtents(const QWindow *window)
 // not tell the client.
 inline std::optional<QPoint> clientPosition(const QWindow *window)
 {
-    xcb_connection_t *c = detail::connection();
-    if (!c || !window || !window->handle())
+    const auto w = detail::xWindow(window);
+    if (!w)
         return std::nullopt;
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    const xcb_window_t root = detail::rootOf(c, id);
+    const xcb_window_t root = detail::rootOf(w->c, w->id);
     if (root == XCB_WINDOW_NONE)
         return std::nullopt;
     const detail::Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
-        c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr));
+        w->c, xcb_translate_coordinates(w->c, w->id, root, 0, 0), nullptr));
     if (!at)
         return std::nullopt;
     return QPoint(at->dst_x, at->dst_y);
@@ -154,13 +167,11 @@ inline std::optional<QPoint> clientPosition(const QWindow *window)
 // has taken it on and placed it.
 inline bool isViewable(const QWindow *window)
 {
-    xcb_connection_t *c = detail::connection();
-    if (!c || !window || !window->handle())
+    const auto w = detail::xWindow(window);
+    if (!w)
         return false;
     const detail::Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(
-            c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(window->winId())),
-            nullptr));
+        xcb_get_window_attributes_reply(w->c, xcb_get_window_attributes(w->c, w->id), nullptr));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
@@ -169,12 +180,12 @@ inline bool isViewable(const QWindow *window)
 // included before it first appears. True when the frame is known.
 inline bool learnFrameBeforeMapping(QWindow *window, std::chrono::milliseconds bound)
 {
-    xcb_connection_t *c = detail::connection();
-    if (!c || !window || !window->handle())
+    const auto w = detail::xWindow(window);
+    if (!w)
         return false;
     if (frameExtents(window))
         return true;
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    const auto [c, id] = *w;
     const xcb_window_t root = detail::rootOf(c, id);
     if (!root || !detail::wmSupports(c, root, "_NET_REQUEST_FRAME_EXTENTS"))
         return false;
@@ -194,10 +205,10 @@ inline bool learnFrameBeforeMapping(QWindow *window, std::chrono::milliseconds b
 // Keeps `window` (created, mapped or not) out of the task bar and the window switcher.
 inline void skipTaskbar(QWindow *window)
 {
-    xcb_connection_t *c = detail::connection();
-    if (!c || !window || !window->handle())
+    const auto w = detail::xWindow(window);
+    if (!w)
         return;
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    const auto [c, id] = *w;
     const xcb_atom_t state = detail::atom(c, "_NET_WM_STATE");
     const xcb_atom_t skip[] = {detail::atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
                                detail::atom(c, "_NET_WM_STATE_SKIP_PAGER")};

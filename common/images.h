@@ -31,6 +31,16 @@ inline QPixmap pixmap(const QString &path, const char *format)
     return result;
 }
 
+// `picture` at `ratio` times its size in device pixels, each of its pixels repeated, never
+// blended.
+inline QPixmap repeated(const QPixmap &picture, qreal ratio)
+{
+    QPixmap scaled = picture.scaled((QSizeF(picture.size()) * ratio).toSize(),
+                                    Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
 // `picture` for a screen of `ratio` device pixels a pixel: its own pixels repeated, where Qt
 // would scale it up smoothly into blurred edges. Whole ratios come out exact.
 inline QPixmap crisp(const QPixmap &picture, qreal ratio)
@@ -38,10 +48,7 @@ inline QPixmap crisp(const QPixmap &picture, qreal ratio)
     const int factor = int(std::ceil(ratio));
     if (factor <= 1 || picture.isNull())
         return picture;
-    QPixmap scaled = picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio,
-                                    Qt::FastTransformation);
-    scaled.setDevicePixelRatio(factor);
-    return scaled;
+    return repeated(picture, factor);
 }
 
 // A pointer drawn from `picture`, with its hot spot at `hotSpot` of the picture, for a screen
@@ -52,11 +59,8 @@ inline QCursor pointer(const QPixmap &picture, QPoint hotSpot, qreal ratio)
 {
     if (ratio == 1 || picture.isNull() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return QCursor(picture, hotSpot.x(), hotSpot.y());
-    const QSize size = (QSizeF(picture.size()) * ratio).toSize();
-    QPixmap scaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    scaled.setDevicePixelRatio(ratio);
     const QPoint hot = (QPointF(hotSpot) * ratio).toPoint();
-    return QCursor(scaled, hot.x(), hot.y());
+    return QCursor(repeated(picture, ratio), hot.x(), hot.y());
 }
 
 // An icon of several drawn sizes, all in one format.

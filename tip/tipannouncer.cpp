@@ -1,12 +1,14 @@
 #include "tipannouncer.h"
 
+#include "childlessaccessible.h"
+
 #include <QApplication>
 
 namespace {
 
 // No widget of its own, and no place in the window's tree, only an event: under the window,
 // a screen reader would read the window's labels again before it.
-class Notification : public QAccessibleInterface
+class Notification : public ChildlessAccessible
 {
 public:
     explicit Notification(QWidget *window)
@@ -16,17 +18,11 @@ public:
     QString spoken;
 
     bool isValid() const override { return !m_window.isNull(); }
-    QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_window ? m_window->windowHandle() : nullptr; }
     QAccessibleInterface *parent() const override
     {
         return QAccessible::queryAccessibleInterface(qApp);
     }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    void setText(QAccessible::Text, const QString &) override {}
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QString text(QAccessible::Text t) const override
     {
