@@ -24,8 +24,28 @@ carriers() {
     done
 }
 
+# A moment before the limit, what each of the test's processes is waiting in, for a hang to
+# be found from its log. The wait is bash's own read on a pipe nobody writes, so that no
+# child of the watch outlives it; the watch itself carries no token (a fork keeps the
+# environment this script was started with).
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+(
+    unset ORVANE_TEST_TOKEN
+    exec 3<>"$fifo"
+    rm -f "$fifo"
+    read -r -t "$((limit > 3 ? limit - 2 : 1))" _ <&3 && exit
+    pids=$(carriers | paste -sd, -)
+    [ -n "$pids" ] || exit
+    echo "      near the time limit, the test's processes:" >&2
+    ps -o pid,ppid,stat,etime,wchan:32,args -p "$pids" | sed 's/^/        /' >&2
+) &
+watch=$!
+
 status=0
 timeout --kill-after=5 "$limit" dbus-run-session -- "$@" || status=$?
+kill "$watch" 2>/dev/null
+wait "$watch" 2>/dev/null
 [ "$status" -eq 124 ] && echo "FAIL: the test did not end within $limit s" >&2
 
 # A process may still be on its way out; give it a moment, then end what is left.
