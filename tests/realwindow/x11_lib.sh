@@ -75,9 +75,16 @@ extents() {
 }
 has_extents() { [ -n "$(extents "$1")" ]; }
 
+# What xwininfo says of window $1. Given no id xwininfo would wait for a click on a window,
+# for ever; here that fails at once.
+window_info() {
+    [ -n "$1" ] || { echo "      window_info: no window id" >&2; return 1; }
+    timeout 10 xwininfo -id "$1" 2>/dev/null
+}
+
 # The client's place and size: x y width height.
 client() {
-    xwininfo -id "$1" 2>/dev/null | awk '
+    window_info "$1" | awk '
         /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
         /^  Width/ { w = $NF } /^  Height/ { h = $NF } END { print x, y, w, h }'
 }
@@ -90,7 +97,7 @@ outer() {
     echo $((X - ${l:-0})) $((Y - ${t:-0})) $((W + ${l:-0} + ${r:-0})) $((H + ${t:-0} + ${b:-0}))
 }
 
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+viewable() { window_info "$1" | grep -q 'Map State: IsViewable'; }
 net_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null; }
 has_state() { net_state "$1" | grep -q "$2"; }
 lacks_state() { ! has_state "$1" "$2"; }
@@ -99,11 +106,11 @@ shown_normally() { viewable "$1" && ! iconic "$1"; }
 active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# //p'; }
 is_active() { [ "$(printf '%d' "$(active_window)" 2>/dev/null)" = "$1" ]; }
 
-# Prints the id of a viewable window of process $1 titled $2, or fails.
+# Sets $found_window to the id of a viewable window of process $1 titled $2, or fails.
 find_window() {
     local id
     for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$2" ] && { echo "$id"; return 0; }
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$2" ] && { found_window=$id; return 0; }
     done
     return 1
 }
@@ -113,11 +120,13 @@ wait_window() {
     if ! wait_until "$1" "a window \"$3\" of process $2" find_window "$2" "$3"; then
         { ours "$2" && echo "      process $2 runs; its windows:" || echo "      process $2 has ended"
           for id in $(xdotool search --pid "$2" 2>/dev/null); do
-              echo "        $id \"$(xdotool getwindowname "$id" 2>/dev/null)\" $(xwininfo -id "$id" 2>/dev/null | grep 'Map State')"
+              echo "        $id \"$(xdotool getwindowname "$id" 2>/dev/null)\" $(window_info "$id" | grep 'Map State')"
           done; } >&2
         return 1
     fi
-    id=$(find_window "$2" "$3")
+    # The window the poll found: looking it up again can miss it while the window manager
+    # reparents it into its frame, which unmaps it for a moment.
+    id=$found_window
     [ -n "$wm" ] && { wait_until "$1" "the frame of \"$3\"" has_extents "$id" || return 1; }
     echo "$id"
 }
@@ -147,7 +156,11 @@ start_wm() {
         case $1 in
             openbox) openbox --config-file /dev/null >"$log" 2>&1 & ;;
             xfwm4) xfwm4 --compositor=off >"$log" 2>&1 & ;;
-            metacity) metacity --no-composite >"$log" 2>&1 & ;;
+            # --no-composite is stored as the user's setting, in the desktop's settings
+            # database; kept in memory it leaves the user's desktop as it was. Its own
+            # accessibility bus would be started without a display, on one socket under the
+            # home folder that every check running beside it shares.
+            metacity) NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory metacity --no-composite >"$log" 2>&1 & ;;
             *) echo "unknown window manager $1" >&2; return 1 ;;
         esac
         wm=$!

@@ -28,7 +28,7 @@ picture() { import -window "$window" rgb:- | md5sum; }
 picture_changed() { [ "$(picture)" != "$before" ]; }
 
 start
-info=$(xwininfo -id "$window")
+info=$(window_info "$window")
 grep -q 'Absolute upper-left X:  157$' <<<"$info" || fail "left: $info"
 grep -q 'Absolute upper-left Y:  159$' <<<"$info" || fail "top: $info"
 grep -q 'Width: 361$' <<<"$info" || fail "width: $info"
