@@ -91,6 +91,39 @@ def key(*keys):
     subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True, timeout=10)
 
 
+def open_options(app):
+    """Alt+C, then O, as a person types them; returns the Options dialog.
+
+    While an assistive technology listens, Qt holds back each key press until the
+    accessibility registry has seen it (up to 100 ms), but matches Alt+C as a shortcut at
+    once. Typed faster than the registry answers, the held Alt press reaches the menu that
+    Alt+C has just opened, and closes it. So Alt is held a moment before C, and O waits for
+    the menu."""
+    subprocess.run(["xdotool", "keydown", "--clearmodifiers", "alt"], check=True, timeout=10)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", "c", "keyup", "alt"], check=True, timeout=10)
+    wait_for("the Configuration menu", lambda: open_menu(app) == "Configuration")
+    key("o")
+    return window(app, "Options")
+
+
+def children(acc):
+    return [c for c in (acc.getChildAtIndex(i) for i in range(acc.childCount)) if c is not None]
+
+
+def open_menu(app):
+    """The name of the menu bar's menu whose popup is on screen, or None."""
+    for frame in children(app):
+        for bar in children(frame):
+            if bar.getRole() != pyatspi.ROLE_MENU_BAR:
+                continue
+            for item in children(bar):
+                if any(p.getRole() == pyatspi.ROLE_POPUP_MENU and has(p, pyatspi.STATE_SHOWING)
+                       for p in children(item)):
+                    return item.name
+    return None
+
+
 def states(acc):
     return acc.getState()
 
@@ -357,8 +390,7 @@ def run_check(calendar, tip):
            if n.getRole() == pyatspi.ROLE_TABLE_CELL and has(n, pyatspi.STATE_SELECTED)]
     check("the selected cell is the next date", now == [long_date(tomorrow)], now)
 
-    key("alt+c", "o")
-    dialog = window(app, "Options")
+    dialog = open_options(app)
     options_checks(dialog, events)
     key("Escape")
     stop(cal)
@@ -396,8 +428,7 @@ def run_dump(calendar, tip):
     dump("main window", main)
     wid = x_window(cal.pid, "Orvane Calendar")
     subprocess.run(["xdotool", "windowactivate", "--sync", wid], timeout=10)
-    key("alt+c", "o")
-    dialog = window(app, "Options")
+    dialog = open_options(app)
     for page in range(3):
         if page:
             key("ctrl+Tab")
