@@ -107,10 +107,6 @@ def open_options(app):
     return window(app, "Options")
 
 
-def children(acc):
-    return [c for c in (acc.getChildAtIndex(i) for i in range(acc.childCount)) if c is not None]
-
-
 def open_menu(app):
     """The name of the menu bar's menu whose popup is on screen, or None."""
     for frame in children(app):
@@ -132,12 +128,15 @@ def has(acc, state):
     return states(acc).contains(state)
 
 
+def children(acc):
+    """acc's children, fetched one at a time as they are asked for."""
+    return (c for c in (acc.getChildAtIndex(i) for i in range(acc.childCount)) if c is not None)
+
+
 def walk(acc, depth=0):
     yield acc, depth
-    for i in range(acc.childCount):
-        child = acc.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child, depth + 1)
+    for child in children(acc):
+        yield from walk(child, depth + 1)
 
 
 STATE_NAMES = [
@@ -165,22 +164,15 @@ def dump(title, acc):
 
 def application(proc):
     def find():
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.get_process_id() == proc.pid:
-                return app
-        return None
+        return next((app for app in children(pyatspi.Registry.getDesktop(0))
+                     if app.get_process_id() == proc.pid), None)
     return wait_for(f"process {proc.pid} on the accessibility bus", find)
 
 
 def window(app, name):
     def find():
-        for i in range(app.childCount):
-            w = app.getChildAtIndex(i)
-            if w is not None and w.name == name and has(w, pyatspi.STATE_SHOWING):
-                return w
-        return None
+        return next((w for w in children(app)
+                     if w.name == name and has(w, pyatspi.STATE_SHOWING)), None)
     return wait_for(f"the window {name!r}", find)
 
 
@@ -306,13 +298,11 @@ TABS = ["View", "Calendar", "About"]
 def options_checks(dialog, events):
     tabs = wait_for("the page-tab list", lambda: find(
         dialog, lambda n: n.getRole() == pyatspi.ROLE_PAGE_TAB_LIST))
-    names = [tabs.getChildAtIndex(i).name for i in range(tabs.childCount)
-             if tabs.getChildAtIndex(i).getRole() == pyatspi.ROLE_PAGE_TAB]
+    names = [t.name for t in children(tabs) if t.getRole() == pyatspi.ROLE_PAGE_TAB]
     check("the tab strip is a page-tab list with one tab per page", names == TABS, names)
 
     def selected_tab():
-        chosen = [tabs.getChildAtIndex(i).name for i in range(tabs.childCount)
-                  if has(tabs.getChildAtIndex(i), pyatspi.STATE_SELECTED)]
+        chosen = [t.name for t in children(tabs) if has(t, pyatspi.STATE_SELECTED)]
         return chosen[0] if len(chosen) == 1 else None
 
     for step, expected in enumerate([0, 1, 2, 0]):
