@@ -244,7 +244,8 @@ void frmTip::DisplayCurrentTip()
     if (!text) {
         m_state = State::Unreadable;
         setTipCaption(unreadableMessage(
-            m_tipsPath, QStringLiteral("It was changed or removed after the program read it.")));
+            m_tipsPath, QStringLiteral("It was changed while Tip of the Day was open. Start the "
+                                       "program again to read the new tips.")));
         return;
     }
     m_state = State::ShowingTips;

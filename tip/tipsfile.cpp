@@ -332,8 +332,9 @@ struct TipsFile::Part
     int error = 0;
 };
 
-TipsFile::TipsFile(std::size_t maxUnits)
+TipsFile::TipsFile(std::size_t maxUnits, std::uint64_t heldLimit)
     : m_maxUnits(std::max<std::size_t>(maxUnits, 1))
+    , m_heldLimit(heldLimit)
     // Enough for the lines before a tip within its entry and the most bytes its shown units
     // can take (four a unit), its terminator included.
     , m_window(BytesPerEntry + 4 * (m_maxUnits + 2) + 8)
@@ -350,9 +351,7 @@ void TipsFile::clear()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    m_path.clear();
-    m_device = 0;
-    m_inode = 0;
+    m_held = {};
     m_size = m_count = 0;
     m_bom = 0;
     m_unit = 1;
@@ -391,17 +390,36 @@ TipsFile::Outcome TipsFile::read(const std::string &path)
         clear();
         return {Status::Unreadable, kindReason(st.st_mode)};
     }
-    m_path = path;
-    m_device = st.st_dev;
-    m_inode = st.st_ino;
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     // The size at open is all that is read: a file still being written is not followed.
-    return index(fd, static_cast<std::uint64_t>(st.st_size), ReadChunk, 0);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > m_heldLimit)
+        return index(size, ReadChunk, 0);
+    try {
+        m_held.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc &) {
+        clear();
+        return {Status::Unreadable, "There is not enough memory to read it."};
+    }
+    int error = 0;
+    if (!readFully(fd, m_held.data(), m_held.size(), 0, error)) {
+        clear();
+        return {Status::Unreadable, error ? errnoReason(error) : "It changed while it was being read."};
+    }
+    // Nothing is read through the descriptor again: what is held is the file as it was.
+    ::close(m_fd);
+    m_fd = -1;
+    return index(size, ReadChunk, 0);
 }
 
 TipsFile::Outcome TipsFile::assign(std::string_view bytes, std::size_t chunk, unsigned parts)
 {
     clear();
+    chunk = std::max<std::size_t>(chunk, 1);
+    if (bytes.size() <= m_heldLimit) {
+        m_held.assign(bytes);
+        return index(bytes.size(), chunk, parts);
+    }
     const int fd = ::memfd_create("tips", MFD_CLOEXEC);
     if (fd < 0)
         return {Status::Unreadable, errnoReason(errno)};
@@ -417,10 +435,10 @@ TipsFile::Outcome TipsFile::assign(std::string_view bytes, std::size_t chunk, un
         }
         done += static_cast<std::size_t>(put);
     }
-    return index(fd, bytes.size(), std::max<std::size_t>(chunk, 1), parts);
+    return index(bytes.size(), chunk, parts);
 }
 
-TipsFile::Outcome TipsFile::index(int fd, std::uint64_t size, std::size_t chunk, unsigned parts)
+TipsFile::Outcome TipsFile::index(std::uint64_t size, std::size_t chunk, unsigned parts)
 {
     const auto failed = [this](int error) {
         clear();
@@ -430,7 +448,7 @@ TipsFile::Outcome TipsFile::index(int fd, std::uint64_t size, std::size_t chunk,
     m_size = size;
     char head[3] = {};
     int error = 0;
-    if (!readFully(fd, head, static_cast<std::size_t>(std::min<std::uint64_t>(size, 3)), 0, error))
+    if (!fetch(head, static_cast<std::size_t>(std::min<std::uint64_t>(size, 3)), 0, error))
         return failed(error);
     const auto *h = reinterpret_cast<const Byte *>(head);
     if (size >= 3 && h[0] == 0xEF && h[1] == 0xBB && h[2] == 0xBF) {
@@ -465,14 +483,14 @@ TipsFile::Outcome TipsFile::index(int fd, std::uint64_t size, std::size_t chunk,
         std::vector<std::jthread> helpers;
         try {
             for (std::size_t k = 1; k < split.size(); ++k)
-                helpers.emplace_back([&, k] { scanPart(fd, split[k], chunk); });
+                helpers.emplace_back([&, k] { scanPart(split[k], chunk); });
         } catch (const std::system_error &) {
             // Refused a thread: the parts that have none are indexed here, one after another.
         }
         if (!split.empty())
-            scanPart(fd, split[0], chunk);
+            scanPart(split[0], chunk);
         for (std::size_t k = helpers.size() + 1; k < split.size(); ++k)
-            scanPart(fd, split[k], chunk);
+            scanPart(split[k], chunk);
         helpers.clear(); // joins
 
         std::vector<std::uint64_t> sampleBlocks;
@@ -496,7 +514,7 @@ TipsFile::Outcome TipsFile::index(int fd, std::uint64_t size, std::size_t chunk,
             const Entry &entry = m_entries[e];
             const std::uint64_t end = windowEnd(e);
             std::string bytes(static_cast<std::size_t>(end - entry.offset), '\0');
-            if (!readFully(fd, bytes.data(), bytes.size(), entry.offset, error))
+            if (!fetch(bytes.data(), bytes.size(), entry.offset, error))
                 return failed(error);
             m_entries[e].hash = hashOf(bytes.data(), bytes.size());
         }
@@ -507,7 +525,7 @@ TipsFile::Outcome TipsFile::index(int fd, std::uint64_t size, std::size_t chunk,
                 const std::uint64_t at = block * SampleBlock;
                 const auto bytes = static_cast<std::size_t>(std::min(SampleBlock, m_size - at));
                 sample.resize(sample.size() + bytes);
-                if (!readFully(fd, sample.data() + sample.size() - bytes, bytes, at, error))
+                if (!fetch(sample.data() + sample.size() - bytes, bytes, at, error))
                     return failed(error);
             }
             m_codePage = detectCodePage(sample);
@@ -519,7 +537,7 @@ TipsFile::Outcome TipsFile::index(int fd, std::uint64_t size, std::size_t chunk,
     return {Status::Read, {}};
 }
 
-void TipsFile::scanPart(int fd, Part &part, std::size_t chunk) const
+void TipsFile::scanPart(Part &part, std::size_t chunk) const
 {
     const std::size_t u = m_unit;
     const bool bigEndian = m_encoding == Encoding::Utf16BE;
@@ -536,7 +554,7 @@ void TipsFile::scanPart(int fd, Part &part, std::size_t chunk) const
         const std::size_t back = u == 1 ? static_cast<std::size_t>(std::min<std::uint64_t>(3, part.begin)) : u;
         const std::size_t ahead = static_cast<std::size_t>(std::min<std::uint64_t>(u == 1 ? 3 : u, m_size - part.begin));
         Byte around[6] = {};
-        if (!readFully(fd, reinterpret_cast<char *>(around), back + ahead, part.begin - back, part.error)) {
+        if (!fetch(reinterpret_cast<char *>(around), back + ahead, part.begin - back, part.error)) {
             part.failed = true;
             return;
         }
@@ -589,7 +607,7 @@ void TipsFile::scanPart(int fd, Part &part, std::size_t chunk) const
         const std::uint64_t pieceEnd = std::min(part.end, pos + chunk);
         const auto len = static_cast<std::size_t>(pieceEnd - pos);
         const auto avail = static_cast<std::size_t>(std::min(pieceEnd + Lookahead, m_size) - pos);
-        if (!readFully(fd, storage.data(), avail, pos, part.error)) {
+        if (!fetch(storage.data(), avail, pos, part.error)) {
             part.failed = true;
             return;
         }
@@ -670,32 +688,41 @@ std::uint64_t TipsFile::windowEnd(std::size_t entry) const
     return std::min(next, m_entries[entry].offset + m_window);
 }
 
-bool TipsFile::readAt(std::uint64_t offset, char *into, std::size_t bytes) const
+bool TipsFile::fetch(char *into, std::size_t bytes, std::uint64_t offset, int &error) const
 {
-    int error = 0;
-    return readFully(m_fd, into, bytes, offset, error);
+    if (m_fd >= 0)
+        return readFully(m_fd, into, bytes, offset, error);
+    if (offset > m_held.size() || bytes > m_held.size() - offset) {
+        error = 0;
+        return false;
+    }
+    std::memcpy(into, m_held.data() + offset, bytes);
+    return true;
 }
 
 std::optional<std::u16string> TipsFile::text(std::uint64_t index) const
 {
     if (index >= m_count)
         return std::u16string();
-    if (!m_path.empty()) {
-        // The file is read through the descriptor opened for the index; one that was
-        // removed or replaced since is no longer the tips file.
-        struct stat st;
-        if (::stat(m_path.c_str(), &st) != 0 || st.st_dev != m_device || st.st_ino != m_inode)
-            return std::nullopt;
-    }
     const auto entry = static_cast<std::size_t>(
         std::upper_bound(m_entries.begin(), m_entries.end(), index,
                          [](std::uint64_t i, const Entry &e) { return i < e.line; })
         - m_entries.begin() - 1);
     const Entry &e = m_entries[entry];
     const std::uint64_t end = windowEnd(entry);
-    std::string window(static_cast<std::size_t>(end - e.offset), '\0');
-    if (!readAt(e.offset, window.data(), window.size()) || hashOf(window.data(), window.size()) != e.hash)
-        return std::nullopt;
+    const auto length = static_cast<std::size_t>(end - e.offset);
+    std::string_view window;
+    std::string read;
+    if (held()) {
+        window = std::string_view(m_held).substr(static_cast<std::size_t>(e.offset), length);
+    } else {
+        // Only a file read through its descriptor can have been rewritten in place since.
+        read.resize(length);
+        int error = 0;
+        if (!fetch(read.data(), read.size(), e.offset, error) || hashOf(read.data(), read.size()) != e.hash)
+            return std::nullopt;
+        window = read;
+    }
 
     // Lines and their ends, in whole units of the file's encoding.
     const auto *b = reinterpret_cast<const Byte *>(window.data());

@@ -1,8 +1,9 @@
 #pragma once
 
-// The tips file: an index of where its lines start, made from the bytes the file held when it
-// was opened; each tip is read from the file again when it is shown and decoded through ICU.
-// Plain C++ without Qt, so that the fuzzer can build it on its own.
+// The tips file as it was when it was opened: a file of up to a few MiB is held in memory; a
+// larger one is kept as an index of where its lines start, and each tip is read through the
+// descriptor opened then when it is shown. Tips are decoded through ICU. Plain C++ without Qt,
+// so that the fuzzer can build it on its own.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <sys/types.h>
 
 class TipsFile
 {
@@ -35,19 +34,26 @@ public:
     static constexpr std::size_t BytesPerEntry = std::size_t{1} << 16;
     // The units a tip shows before it is cut, unless the reader is told otherwise.
     static constexpr std::size_t DefaultMaxUnits = 50000;
+    // Files up to this size are held whole, so that no later change to them is ever seen:
+    // far above any tips file people write, and a quarter of what the program takes anyway.
+    static constexpr std::uint64_t DefaultHeldLimit = std::uint64_t{8} << 20;
 
     // Tips are shown in at most `maxUnits` UTF-16 units; a longer one is cut and ends in "…".
-    explicit TipsFile(std::size_t maxUnits = DefaultMaxUnits);
+    // A file of at most `heldLimit` bytes is held in memory.
+    explicit TipsFile(std::size_t maxUnits = DefaultMaxUnits, std::uint64_t heldLimit = DefaultHeldLimit);
     ~TipsFile();
     TipsFile(const TipsFile &) = delete;
     TipsFile &operator=(const TipsFile &) = delete;
 
-    // Indexes the regular file at `path` in place of what was held, up to the size it has
-    // when opened; refuses anything else (folder, FIFO, device) without blocking on it.
+    // Reads the regular file at `path` in place of what was read before, up to the size it has
+    // when opened; refuses anything else (folder, FIFO, device) without blocking on it. The
+    // path is never looked up again: a file removed, renamed or replaced later still reads
+    // as it was.
     Outcome read(const std::string &path);
 
     // Takes `bytes` as the file's content, read in pieces of `chunk` bytes by `parts` threads
-    // at once (0: as read() would), so that tests can place the seams anywhere.
+    // at once (0: as read() would), so that tests can place the seams anywhere; held or kept
+    // in an anonymous file as read() would hold or index a file of that size.
     Outcome assign(std::string_view bytes, std::size_t chunk = ReadChunk, unsigned parts = 0);
 
     // The number of tips: lines, where a terminator at the very end starts no further line.
@@ -58,16 +64,20 @@ public:
     // ICU's name of the code page of lines that are not UTF-8 (when encoding() is PerLine).
     const std::string &codePage() const { return m_codePage; }
 
-    // Tip `index` (0-based, below count()) as shown, read from the file now: control
-    // characters come out as visible symbols. Nothing when the file no longer holds what was
-    // indexed (changed, replaced or removed), so no wrong or torn tip is ever shown.
+    // Tip `index` (0-based, below count()) as shown: control characters come out as visible
+    // symbols. Nothing when a file too large to hold was rewritten in place since it was read,
+    // so no wrong or torn tip is ever shown.
     std::optional<std::u16string> text(std::uint64_t index) const;
 
     // The bytes indexed (the size at open, BOM included).
     std::uint64_t size() const { return m_size; }
 
-    // Memory the index holds, in bytes.
+    // Whether the bytes are held in memory rather than read from the file as tips are shown.
+    bool held() const { return m_fd < 0 && m_size > 0; }
+
+    // Memory the index and the held bytes take, in bytes.
     std::size_t indexBytes() const { return m_entries.capacity() * sizeof(Entry); }
+    std::size_t heldBytes() const { return m_held.capacity(); }
 
     struct Entry
     {
@@ -79,18 +89,18 @@ public:
 private:
     struct Part;
     void clear();
-    Outcome index(int fd, std::uint64_t size, std::size_t chunk, unsigned parts);
-    void scanPart(int fd, Part &part, std::size_t chunk) const;
+    Outcome index(std::uint64_t size, std::size_t chunk, unsigned parts);
+    void scanPart(Part &part, std::size_t chunk) const;
     std::uint64_t windowEnd(std::size_t entry) const;
-    bool readAt(std::uint64_t offset, char *into, std::size_t bytes) const;
+    // Copies bytes of the file from what is held, or reads them through the descriptor.
+    bool fetch(char *into, std::size_t bytes, std::uint64_t offset, int &error) const;
     std::u16string decode(std::string_view bytes, bool whole) const;
 
     std::size_t m_maxUnits;
+    std::uint64_t m_heldLimit;
     std::size_t m_window; // bytes hashed from each entry's start
-    int m_fd = -1;
-    std::string m_path; // looked up again before each tip: a removed file is not read
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
+    int m_fd = -1;        // open only while the bytes are not held
+    std::string m_held;
     std::uint64_t m_size = 0;
     std::uint64_t m_count = 0;
     std::size_t m_bom = 0;

@@ -197,7 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char *>(data + 2), size - 2);
     const Reference ref = readPlainly(bytes);
 
-    TipsFile given(maxUnits);
+    // Held in memory, or kept in an anonymous file and read back through its descriptor.
+    TipsFile given(maxUnits, data[1] & 0x80 ? TipsFile::DefaultHeldLimit : 0);
     check(given.assign(bytes, chunk, parts).status == TipsFile::Status::Read);
     check(given.size() == bytes.size());
     check(given.count() == ref.lines.size());
@@ -217,11 +218,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int fd = scratch().fd;
     check(::ftruncate(fd, 0) == 0);
     check(::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()));
-    TipsFile fromDisk(maxUnits);
+    // A file too large to hold is read through its descriptor and may show nothing after
+    // the change; one that is held shows what it held.
+    TipsFile fromDisk(maxUnits, 0);
+    TipsFile heldFromDisk(maxUnits);
     check(fromDisk.read(scratch().path).status == TipsFile::Status::Read);
-    check(fromDisk.count() == given.count());
+    check(heldFromDisk.read(scratch().path).status == TipsFile::Status::Read);
+    check(fromDisk.count() == given.count() && heldFromDisk.count() == given.count());
     for (std::size_t i = 0; i < shown.size(); ++i)
-        check(fromDisk.text(i) == shown[i]);
+        check(fromDisk.text(i) == shown[i] && heldFromDisk.text(i) == shown[i]);
     if (!bytes.empty()) {
         const std::size_t at = data[1] * 7919u % bytes.size();
         const char changed = static_cast<char>(bytes[at] ^ 0x5A);
@@ -229,6 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (std::size_t i = 0; i < shown.size(); ++i) {
             const std::optional<std::u16string> text = fromDisk.text(i);
             check(!text || *text == shown[i]);
+            check(heldFromDisk.text(i) == shown[i]);
         }
     }
     return 0;

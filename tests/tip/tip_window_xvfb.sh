@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # The real window under an X server (run inside xvfb-run): its place, size, frame and kind as
-# the window manager sees them, and Enter, Esc and Alt+C ending the program while Alt+N does not.
+# the window manager sees them, Enter, Esc and Alt+C ending the program while Alt+N does not,
+# and Next Tip after the tips file was edited, removed or moved while the program ran.
 #   tip_window_xvfb.sh TIP_BINARY
 set -euo pipefail
 source "$(dirname "$(readlink -f "$0")")/../realwindow/x11_lib.sh"
 binary=$1
 work=$(mktemp -d)
 trap 'stop_all; rm -rf "$work"' EXIT
-cp "$binary" "$work/tip"
-printf 'The only tip.\r\n' > "$work/TIPOFDAY.TXT"
+app=$work/app
+mkdir "$app"
+cp "$binary" "$app/tip"
+printf 'The only tip.\r\n' > "$app/TIPOFDAY.TXT"
 export QT_QPA_PLATFORM=xcb
 wm= # none: the client's own place is what the program asked for
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start() {
-    (cd "$work" && exec ./tip) & pid=$!
+    (cd "$app" && exec ./tip) & pid=$!
     started $pid
     window=$(wait_window 20 "$pid" "Tip of the Day") || fail "the window did not appear"
 }
@@ -62,5 +65,49 @@ for key in Escape alt+c; do
     timeout 5 xdotool windowfocus --sync "$window"
     xdotool key "$key"
     ended || fail "$key did not end the program"
+done
+
+# A tips file edited while the program runs. Every tip of each file reads the same, so the
+# window's picture shows whether Next Tip still shows a tip as read at the start: it comes back
+# to the first picture once Tab and Shift+Tab, typed after the Next Tips, have been handled.
+# A file too large to hold in memory (10 MB) shows a message after a rewrite in place instead.
+picture_is_first() { [ "$(picture)" = "$before" ]; }
+tips() { # tips LINES TEXT > FILE
+    yes "$2"$'\r' | head -n "$1" || true
+}
+for size in small large; do
+    lines=1
+    [ $size = large ] && lines=700000
+    for change in rewrite empty append replace remove move; do
+        tips $lines 'The only tip.' > "$app/TIPOFDAY.TXT"
+        start
+        timeout 5 xdotool windowfocus --sync "$window"
+        before=$(picture)
+        case $change in
+            rewrite) tips $lines 'A newer tip.!' > "$app/TIPOFDAY.TXT" ;; # in place: same file
+            empty) : > "$app/TIPOFDAY.TXT" ;;
+            append) tips 3 'A later tip.' >> "$app/TIPOFDAY.TXT" ;;
+            replace) tips $lines 'A saved tip.!' > "$work/new.txt"
+                     mv "$work/new.txt" "$app/TIPOFDAY.TXT" ;;
+            remove) rm "$app/TIPOFDAY.TXT" ;;
+            move) mv "$app" "$work/moved" ;;
+        esac
+        xdotool key alt+n alt+n alt+n
+        if [ $size = large ] && { [ $change = rewrite ] || [ $change = empty ]; }; then
+            wait_until 10 "the changed-file message" picture_changed \
+                || fail "$size file, $change: Next Tip did not say the file changed"
+        else
+            xdotool key Tab
+            wait_until 10 "the focus to move on screen" picture_changed \
+                || fail "$size file, $change: the window did not take Next Tip and Tab"
+            xdotool key shift+Tab
+            wait_until 10 "the first tip again" picture_is_first \
+                || fail "$size file, $change: Next Tip showed something other than the tip read at start"
+        fi
+        ours "$pid" || fail "$size file, $change: the program ended"
+        xdotool key Escape
+        ended || fail "$size file, $change: Escape did not end the program"
+        [ $change = move ] && mv "$work/moved" "$app"
+    done
 done
 echo "PASS"

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -47,8 +48,8 @@ private slots:
     void piecesWrapAsOneText();
     void slowGlyphsScrollToTheEnd_data();
     void slowGlyphsScrollToTheEnd();
-    void fileGoneAfterStart_data();
-    void fileGoneAfterStart();
+    void fileChangedWhileOpen_data();
+    void fileChangedWhileOpen();
     void tipsComeFromTheProgramsFolder();
     void pictureIsTheBulbOnWhite();
 };
@@ -514,34 +515,82 @@ void tst_frmTip::slowGlyphsScrollToTheEnd()
     QVERIFY(ink);
 }
 
-void tst_frmTip::fileGoneAfterStart_data()
+void tst_frmTip::fileChangedWhileOpen_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::newRow("removed") << "remove";
-    QTest::newRow("rewritten") << "rewrite";
+    QTest::addColumn<bool>("large"); // too large to be held in memory
+    QTest::addColumn<bool>("seen");  // Next Tip says the file changed
+
+    for (const char *change : {"rewrite", "empty", "append", "replace", "remove", "move"}) {
+        QTest::addRow("small file, %s", change) << change << false << false;
+        const bool inPlace = qstrcmp(change, "rewrite") == 0 || qstrcmp(change, "empty") == 0;
+        QTest::addRow("large file, %s", change) << change << true << inPlace;
+    }
 }
 
-void tst_frmTip::fileGoneAfterStart()
+void tst_frmTip::fileChangedWhileOpen()
 {
-    // A tip is read when it is shown: a file that is gone or changed by then says so.
+    // The tips are the file as it was when the window loaded, however it is edited later;
+    // a file too large to hold says so when it was rewritten in place, and never shows a
+    // tip it did not read.
     QFETCH(QString, change);
+    QFETCH(bool, large);
+    QFETCH(bool, seen);
     Fixture f;
-    f.write("first\r\nsecond\r\n");
-    f.script = {0, 1, 0};
+    QByteArray bytes("first\r\nsecond\r\n");
+    if (large)
+        bytes += QByteArray("a tip that fills the file\r\n").repeated(TipsFile::DefaultHeldLimit / 16);
+    f.write(bytes);
+    f.script = {0, 1, 0, 1};
     auto w = f.open();
     QCOMPARE(shownTip(*w), QStringLiteral("first"));
-    QFile file(f.dir.filePath("TIPOFDAY.TXT"));
-    if (change == "remove") {
-        QVERIFY(file.remove());
-    } else {
+
+    QString path = f.dir.filePath("TIPOFDAY.TXT");
+    QFile file(path);
+    if (change == "rewrite") {
         QVERIFY(file.open(QIODevice::ReadWrite));
         file.write("FIRST\r\nSECOND\r\n");
-        file.close();
+    } else if (change == "empty") {
+        QVERIFY(file.resize(0));
+    } else if (change == "append") {
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("third\r\n");
+    } else if (change == "replace") {
+        QFile saved(f.dir.filePath("TIPOFDAY.TXT.new"));
+        QVERIFY(saved.open(QIODevice::WriteOnly));
+        saved.write("FIRST\r\nSECOND\r\n");
+        saved.close();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(saved.rename(path));
+    } else if (change == "remove") {
+        QVERIFY(file.remove());
     }
-    QTest::mouseClick(child<QPushButton>(*w, "cmdNextTip"), Qt::LeftButton);
-    QCOMPARE(w->state(), State::Unreadable);
-    QVERIFY2(shownTip(*w).startsWith(QStringLiteral("The tips file could not be read:")), qPrintable(shownTip(*w)));
-    QVERIFY(shownTip(*w).contains(QDir::toNativeSeparators(file.fileName())));
+    file.close();
+    QTemporaryDir elsewhere;
+    const QString moved = elsewhere.filePath("moved");
+    if (change == "move") {
+        QVERIFY(QDir().rename(f.dir.path(), moved));
+        path = moved + QStringLiteral("/TIPOFDAY.TXT");
+    }
+    const auto moveBack = qScopeGuard([&] { // for the fixture to remove
+        if (change == "move")
+            QDir().rename(moved, f.dir.path());
+    });
+
+    const QStringList expected{"second", "first", "second"};
+    for (const QString &tip : expected) {
+        QTest::mouseClick(child<QPushButton>(*w, "cmdNextTip"), Qt::LeftButton);
+        if (seen) {
+            QCOMPARE(w->state(), State::Unreadable);
+            QVERIFY2(shownTip(*w).startsWith(QStringLiteral("The tips file could not be read:")), qPrintable(shownTip(*w)));
+            QVERIFY(shownTip(*w).contains(QDir::toNativeSeparators(path)));
+            QVERIFY(shownTip(*w).contains(QStringLiteral("Start the program again to read the new tips.")));
+        } else {
+            QCOMPARE(w->state(), State::ShowingTips);
+            QCOMPARE(shownTip(*w), tip);
+        }
+    }
+    QCOMPARE(w->tipCount(), std::size_t(large ? 2 + TipsFile::DefaultHeldLimit / 16 : 2));
 }
 
 void tst_frmTip::tipsComeFromTheProgramsFolder()

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -354,8 +356,11 @@ void tst_TipsFile::largeFileReadsLikeItsBytes()
     }
     TipsFile fromFile;
     QCOMPARE(fromFile.read(QFile::encodeName(path).toStdString()).status, Status::Read);
-    TipsFile fromBytes;
+    // Read through the descriptor beside the same bytes held in memory.
+    QVERIFY(!fromFile.held());
+    TipsFile fromBytes(TipsFile::DefaultMaxUnits, std::numeric_limits<std::uint64_t>::max());
     fromBytes.assign(view(bytes), static_cast<std::size_t>(chunk) * 4, 1);
+    QVERIFY(fromBytes.held());
     QCOMPARE(fromFile.size(), static_cast<std::uint64_t>(bytes.size()));
     QCOMPARE(fromFile.count(), fromBytes.count());
     QCOMPARE(fromFile.encoding(), Encoding::PerLine);
@@ -399,23 +404,40 @@ void tst_TipsFile::indexIsSmallBesideTheFile()
 void tst_TipsFile::fileChangedAfterTheIndex_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("stillShown"); // the tips read as before
+    QTest::addColumn<bool>("held"); // the file is small enough to be held in memory
+    QTest::addColumn<bool>("stillShown"); // every tip as read at first
 
-    QTest::newRow("unchanged") << "none" << true;
-    QTest::newRow("appended to: what was indexed is unchanged") << "append" << true;
-    QTest::newRow("rewritten in place, same size") << "rewrite" << false;
-    QTest::newRow("cut short") << "truncate" << false;
-    QTest::newRow("removed") << "remove" << false;
-    QTest::newRow("replaced by another file") << "replace" << false;
+    // What happens to the path or past the bytes read is never seen; a file too large to be
+    // held shows no tip of a rewrite in place.
+    const struct
+    {
+        const char *name, *change;
+        bool seenWhenIndexed;
+    } changes[] = {
+        {"unchanged", "none", false},
+        {"appended to", "append", false},
+        {"rewritten in place, same size", "rewrite", true},
+        {"cut in half", "truncate", true},
+        {"cut to nothing", "empty", true},
+        {"removed", "remove", false},
+        {"replaced by a file renamed over it", "replace", false},
+        {"its folder moved", "move", false},
+    };
+    for (const auto &c : changes) {
+        QTest::addRow("held, %s", c.name) << c.change << true << true;
+        QTest::addRow("indexed, %s", c.name) << c.change << false << !c.seenWhenIndexed;
+    }
 }
 
 void tst_TipsFile::fileChangedAfterTheIndex()
 {
     QFETCH(QString, change);
+    QFETCH(bool, held);
     QFETCH(bool, stillShown);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath("TIPOFDAY.TXT");
+    QTemporaryDir top;
+    QVERIFY(QDir(top.path()).mkdir("tips"));
+    QString path = top.filePath("tips/TIPOFDAY.TXT");
     QByteArray bytes;
     for (int i = 0; i < 2000; ++i)
         bytes += "tip " + QByteArray::number(i) + "\r\n";
@@ -424,8 +446,9 @@ void tst_TipsFile::fileChangedAfterTheIndex()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    TipsFile file;
+    TipsFile file(TipsFile::DefaultMaxUnits, held ? TipsFile::DefaultHeldLimit : 1024);
     QCOMPARE(file.read(QFile::encodeName(path).toStdString()).status, Status::Read);
+    QCOMPARE(file.held(), held);
     QCOMPARE(file.count(), std::uint64_t{2000});
 
     QFile f(path);
@@ -439,23 +462,28 @@ void tst_TipsFile::fileChangedAfterTheIndex()
         f.write(other);
     } else if (change == "truncate") {
         QVERIFY(f.resize(bytes.size() / 2));
+    } else if (change == "empty") {
+        QVERIFY(f.resize(0));
     } else if (change == "remove") {
         QVERIFY(f.remove());
     } else if (change == "replace") {
-        QFile other(dir.filePath("new.txt"));
+        QFile other(top.filePath("tips/new.txt"));
         QVERIFY(other.open(QIODevice::WriteOnly));
-        other.write(bytes);
+        other.write(QByteArray(bytes).replace("tip ", "new "));
         other.close();
         QCOMPARE(::rename(QFile::encodeName(other.fileName()).constData(), QFile::encodeName(path).constData()), 0);
+    } else if (change == "move") {
+        QVERIFY(QDir(top.path()).rename("tips", "moved"));
+        path = top.filePath("moved/TIPOFDAY.TXT");
     }
     f.close();
 
-    QCOMPARE(file.count(), std::uint64_t{2000}); // nothing is read again but the tip shown
+    QCOMPARE(file.count(), std::uint64_t{2000}); // what was read is all there is
     for (const std::uint64_t i : {std::uint64_t{0}, std::uint64_t{1500}, std::uint64_t{1999}}) {
         const std::optional<std::u16string> shown = file.text(i);
         if (stillShown)
-            QCOMPARE(QString::fromStdU16String(shown.value()), QStringLiteral("tip %1").arg(i));
-        else if (change != "truncate" || i >= 1000) // a cut file still holds its first half
+            QCOMPARE(QString::fromStdU16String(shown.value_or(u"(could not be read)")), QStringLiteral("tip %1").arg(i));
+        else if (change != "truncate" || i >= 1000) // a file cut in half still holds its first half
             QVERIFY2(!shown, qPrintable(QString::fromStdU16String(shown.value_or(u""))));
     }
 }
