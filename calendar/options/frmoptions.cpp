@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QScreen>
-#include <QShortcut>
 
 using P = CalendarView::Property;
 
@@ -52,9 +51,6 @@ void frmOptions::connectHandlers()
     connect(tbsOptions, &TabStrip::click, this, &frmOptions::tbsOptionsClick);
     connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOKClick);
     connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancelClick);
-    // Escape presses Cancel, as its Cancel flag asks.
-    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, cmdCancel,
-            &QAbstractButton::click);
     connect(Label9, &ContactLabel::clicked, this, &frmOptions::label9Click);
 
     // An option button's handler runs when its selection changes, from code or by the user,
@@ -212,6 +208,17 @@ void frmOptions::formKeyDown(const QKeyEvent *event)
     const int selected = tbsOptions->selectedIndex();
     const int count = tbsOptions->count();
     tbsOptions->setSelectedIndex(selected == count ? 1 : selected + 1);
+}
+
+void frmOptions::keyPressEvent(QKeyEvent *event)
+{
+    // Escape presses Cancel, as its Cancel flag asks. Not a shortcut: a shortcut would take
+    // the key from an open list or menu, which closes with it and leaves the dialog as it is.
+    if (event->matches(QKeySequence::Cancel)) {
+        cmdCancel->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmOptions::tbsOptionsClick()

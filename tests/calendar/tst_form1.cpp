@@ -7,13 +7,18 @@
 #include "recordingstarter.h"
 #include "twips.h"
 
+#include <QComboBox>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
+
+#include <memory>
 
 using P = CalendarView::Property;
 
@@ -31,6 +36,7 @@ private slots:
     void hiddenTextsHoldTheAboutTexts();
     void designedFontsNameInstalledFaces();
     void styleGivesTheMenuBarItsOwnIcon();
+    void escapeInTheMonthListClosesItOnly();
 };
 
 namespace {
@@ -211,6 +217,26 @@ void tst_Form1::styleGivesTheMenuBarItsOwnIcon()
     rightToLeft.direction = Qt::RightToLeft;
     QCOMPARE(style.standardIcon(chevron, &rightToLeft).pixmap(16).toImage(),
              plain->standardIcon(chevron, &rightToLeft).pixmap(16).toImage());
+}
+
+void tst_Form1::escapeInTheMonthListClosesItOnly()
+{
+    // The open list takes Escape: it closes, the month stays and the window goes on.
+    RecordingStarter starter;
+    std::unique_ptr<Form1> w(shownWindow(starter));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto *month = w->findChild<QComboBox *>(QStringLiteral("monthList"));
+    QVERIFY(month && month->isVisible());
+    month->setFocus();
+    QTest::keyClick(w->windowHandle(), Qt::Key_Down, Qt::AltModifier);
+    const QPointer<QWidget> popup = QApplication::activePopupWidget();
+    QVERIFY(popup);
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!popup->isVisible());
+    QVERIFY(w->isVisible());
+    QCOMPARE(month->currentIndex(), Today.month() - 1);
+    QCOMPARE(w->findChild<CalendarView *>()->get(P::Value).toDate(), Today);
 }
 
 QTEST_MAIN(tst_Form1)

@@ -7,11 +7,15 @@
 #include <QAccessibleInterface>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QMenu>
+#include <QPointer>
 #include <QTextEdit>
+#include <QWindow>
 
 // What a screen reader is told of the options dialog's lists and text boxes, and what a
 // user's clicks and keys on its buttons do.
@@ -33,6 +37,10 @@ private slots:
     void clickAnywhereInTheDesignedRectangle();
     void tabLandsOnTheSelectedStyle_data();
     void tabLandsOnTheSelectedStyle();
+
+    void escapeClosesAnOpenPopupOnly_data();
+    void escapeClosesAnOpenPopupOnly();
+    void ctrlTabGoesToAnOpenList();
 };
 
 namespace {
@@ -50,6 +58,31 @@ void showPage(OptionsFixture &f, int tab)
     auto *strip = f.control<TabStrip>("tbsOptions");
     QTest::mouseClick(strip->tabBar(), Qt::LeftButton, {},
                       strip->tabBar()->tabRect(tab - 1).center());
+}
+
+// A key as the window system delivers it: to the open popup while there is one (it holds the
+// keyboard), otherwise to the dialog's window, which hands it to the focused control.
+void typeKey(QWidget *dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    QTest::keyClick(popup ? popup->windowHandle() : dialog->windowHandle(), key, modifiers);
+}
+
+// Opens the list or the context menu of `control` (which has the focus) the way `how` says.
+void openPopup(QWidget *dialog, QWidget *control, const QString &how)
+{
+    if (how == QLatin1String("click"))
+        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {},
+                          control->mapTo(dialog, control->rect().center()));
+    else if (how == QLatin1String("Alt+Down"))
+        typeKey(dialog, Qt::Key_Down, Qt::AltModifier);
+    else if (how == QLatin1String("F4"))
+        typeKey(dialog, Qt::Key_F4);
+    else if (how == QLatin1String("context menu")) {
+        // What the X11 platform makes of the Menu key; the offscreen one makes nothing.
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(4, 4), control->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(control, &menu);
+    }
 }
 
 } // namespace
@@ -310,6 +343,111 @@ void tst_OptionsInput::tabLandsOnTheSelectedStyle()
     f.control<QWidget>("Option1")->setFocus();
     pressKey(f.dialog(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), other);
+}
+
+// ---- Keys while a list or menu is open ---------------------------------------------------
+
+void tst_OptionsInput::escapeClosesAnOpenPopupOnly_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("ending"); // what ends the dialog once the popup is closed
+
+    const char *lists[] = {"Combo1", "Combo2", "Combo3", "Combo5", "Combo6"};
+    for (const char *list : lists)
+        for (const char *opening : {"click", "Alt+Down", "F4"})
+            for (const char *ending : {"OK", "Escape"})
+                QTest::addRow("%s opened by %s, then %s", list, opening, ending)
+                    << 2 << list << opening << ending;
+    for (const char *box : {"Text1", "Text2"})
+        for (const char *ending : {"OK", "Escape"})
+            QTest::addRow("%s's context menu, then %s", box, ending) << 3 << box << "context menu" << ending;
+}
+
+void tst_OptionsInput::escapeClosesAnOpenPopupOnly()
+{
+    // Escape goes to what is on top: an open list or menu closes and the dialog keeps every
+    // choice made in it; only with nothing open does Escape press Cancel.
+    QFETCH(int, page);
+    QFETCH(QString, control);
+    QFETCH(QString, opening);
+    QFETCH(QString, ending);
+    ViewSettings settings;
+    settings.dateSelectors = false;
+
+    // The same choices in a dialog where no popup opens: what OK must apply.
+    OptionsFixture plain(settings);
+    QVERIFY(plain.show());
+    clickControl(plain.control<QWidget>("Check5"));
+    showPage(plain, page);
+    auto *plainControl = plain.control<QWidget>(control.toLatin1());
+    plainControl->setFocus();
+    if (qobject_cast<QComboBox *>(plainControl))
+        typeKey(plain.dialog(), Qt::Key_Down); // a closed list takes its next entry
+    QTest::mouseClick(plain.control<QPushButton>("cmdOK"), Qt::LeftButton);
+    const ViewSettings chosen = readBack(plain.view);
+    QVERIFY(!(chosen == settings));
+
+    OptionsFixture f(settings);
+    QVERIFY(f.show());
+    clickControl(f.control<QWidget>("Check5"));
+    showPage(f, page);
+    auto *w = f.control<QWidget>(control.toLatin1());
+    w->setFocus();
+    auto *list = qobject_cast<QComboBox *>(w);
+    if (list)
+        typeKey(f.dialog(), Qt::Key_Down);
+    const int entry = list ? list->currentIndex() : -1;
+
+    for (int round = 0; round < 2; ++round) { // opens and closes again alike
+        openPopup(f.dialog(), w, opening);
+        const QPointer<QWidget> popup = QApplication::activePopupWidget(); // a menu deletes itself
+        QVERIFY2(popup, "nothing opened");
+        QVERIFY(list ? popup->isAncestorOf(list->view()) || popup == list->view()->window()
+                     : qobject_cast<QMenu *>(popup) != nullptr);
+        typeKey(f.dialog(), Qt::Key_Escape);
+        QTRY_VERIFY(!popup || !popup->isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY2(f.dialog()->isVisible(), "Escape closed the dialog under the popup");
+        QCOMPARE(f.dialog()->result(), 0);
+        if (list)
+            QCOMPARE(list->currentIndex(), entry);
+        QCOMPARE(f.dialog()->focusWidget(), w); // the control keeps the dialog's focus
+    }
+
+    if (ending == QLatin1String("OK")) {
+        QTest::mouseClick(f.control<QPushButton>("cmdOK"), Qt::LeftButton);
+        QCOMPARE(f.dialog()->result(), int(QDialog::Accepted));
+        QCOMPARE(readBack(f.view), chosen);
+    } else {
+        typeKey(f.dialog(), Qt::Key_Escape); // nothing open now: Cancel
+        QVERIFY(!f.dialog()->isVisible());
+        QCOMPARE(f.dialog()->result(), int(QDialog::Rejected));
+        QCOMPARE(readBack(f.view), settings);
+    }
+}
+
+void tst_OptionsInput::ctrlTabGoesToAnOpenList()
+{
+    // The page under an open list stays; once it is closed, Ctrl+Tab switches pages again.
+    OptionsFixture f;
+    QVERIFY(f.show());
+    showPage(f, 2);
+    auto *list = f.control<QComboBox>("Combo1");
+    list->setFocus();
+    typeKey(f.dialog(), Qt::Key_Down, Qt::AltModifier);
+    QWidget *popup = QApplication::activePopupWidget();
+    QVERIFY(popup);
+    auto *strip = f.control<TabStrip>("tbsOptions");
+    typeKey(f.dialog(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(strip->selectedIndex(), 2);
+    if (QApplication::activePopupWidget())
+        typeKey(f.dialog(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(f.dialog()->isVisible());
+    typeKey(f.dialog(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(strip->selectedIndex(), 3);
 }
 
 QTEST_MAIN(tst_OptionsInput)
