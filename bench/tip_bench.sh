@@ -92,6 +92,8 @@ names=() dirs=() sizes=()
 row() { names+=("$1"); dirs+=("$2"); }
 row "100 lines" lines100
 row "1 MB" mb1
+row "8 MiB: the most held in memory" mb8
+row "16 MB" mb16
 row "100 MB" mb100
 row "1 GB" gb1
 [ -n "$big" ] && row "10 GB" gb10
@@ -110,6 +112,8 @@ make_data() { # make_data DIR
     case $1 in
         lines100) make_lines 100000000 100 "$f" ;;
         mb1) make_lines 1000000 0 "$f" ;;
+        mb8) { make_lines 9000000 0 /dev/stdout || true; } | head -c 8388608 > "$f" ;;
+        mb16) make_lines 16000000 0 "$f" ;;
         mb100) make_lines 100000000 0 "$f" ;;
         gb1) for _ in $(seq 10); do cat "$data/mb100/TIPOFDAY.TXT"; done > "$f" ;;
         gb10) for _ in $(seq 100); do cat "$data/mb100/TIPOFDAY.TXT"; done > "$f" ;;
