@@ -448,7 +448,8 @@ def main():
         ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
          "org.a11y.Bus.GetAddress"], capture_output=True, timeout=5).returncode == 0)
     del bus
-    start(["openbox", "--config-file", "/dev/null"])
+    start(["openbox", "--config-file", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                    "..", "realwindow", "openbox-rc.xml")])
     # openbox manages windows once it has named itself on the root window
     wait_for("openbox to manage the display", lambda: "window id" in subprocess.run(
         ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True,

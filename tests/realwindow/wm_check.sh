@@ -126,7 +126,18 @@ if dialog=$(wait_window 10 $cal "Options"); then
         check "Options: $name refuses to minimize it" shown_normally "$dialog"
     fi
     timeout 5 xdotool windowactivate --sync "$dialog" 2>/dev/null
-    xdotool key --window "$dialog" Escape 2>/dev/null
+    # An open list takes Escape and closes alone; Escape on the closed list then cancels.
+    xdotool key ctrl+Tab Tab alt+Down
+    if wait_until 5 "the first-day list to open" popup_window $cal && list=$(popup_window $cal); then
+        xdotool key Escape
+        check "Options: Escape in an open list closes the list" \
+            wait_until 5 "the list to close" not_viewable "$list"
+        sleep 0.3 # the dialog would have gone with the same key
+        check "Options: ... and leaves the dialog open" viewable "$dialog"
+    else
+        fail "Options: Ctrl+Tab, Tab, Alt+Down opens the first-day list"
+    fi
+    xdotool key Escape
     check "Options: Escape closes it" wait_until 5 "the dialog to close" not_viewable "$dialog"
 else
     fail "Alt+C, O opens the Options dialog"

@@ -154,7 +154,7 @@ start_wm() {
     log=$(mktemp)
     for try in 1 2; do
         case $1 in
-            openbox) openbox --config-file /dev/null >"$log" 2>&1 & ;;
+            openbox) openbox --config-file "$(dirname "${BASH_SOURCE[0]}")/openbox-rc.xml" >"$log" 2>&1 & ;;
             xfwm4) xfwm4 --compositor=off >"$log" 2>&1 & ;;
             # --no-composite is stored as the user's setting, in the desktop's settings
             # database; kept in memory it leaves the user's desktop as it was. Its own
@@ -184,3 +184,12 @@ wm_named() {
         && xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_FRAME_EXTENTS
 }
 not_viewable() { ! viewable "$1"; }
+# popup_window PID: prints the id of PID's open popup (a drop-down list or a menu: the only
+# windows of ours that the window manager does not manage), and fails while there is none.
+popup_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        window_info "$id" | grep -q 'Override Redirect State: yes' && { echo "$id"; return 0; }
+    done
+    return 1
+}
