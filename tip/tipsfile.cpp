@@ -541,8 +541,9 @@ void TipsFile::scanPart(Part &part, std::size_t chunk) const
 {
     const std::size_t u = m_unit;
     const bool bigEndian = m_encoding == Encoding::Utf16BE;
-    std::vector<char> storage(chunk + Lookahead);
-    const auto *b = reinterpret_cast<const Byte *>(storage.data());
+    // Held bytes are scanned where they are; others are read a piece at a time.
+    std::vector<char> storage(held() ? 0 : chunk + Lookahead);
+    const Byte *b = reinterpret_cast<const Byte *>(storage.data());
 
     // Whether the part's first byte starts a line: the file's first after the BOM does; any
     // other follows a LF, or a CR that no LF follows.
@@ -607,7 +608,9 @@ void TipsFile::scanPart(Part &part, std::size_t chunk) const
         const std::uint64_t pieceEnd = std::min(part.end, pos + chunk);
         const auto len = static_cast<std::size_t>(pieceEnd - pos);
         const auto avail = static_cast<std::size_t>(std::min(pieceEnd + Lookahead, m_size) - pos);
-        if (!fetch(storage.data(), avail, pos, part.error)) {
+        if (held()) {
+            b = reinterpret_cast<const Byte *>(m_held.data()) + pos;
+        } else if (!fetch(storage.data(), avail, pos, part.error)) {
             part.failed = true;
             return;
         }

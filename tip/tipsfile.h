@@ -73,7 +73,7 @@ public:
     std::uint64_t size() const { return m_size; }
 
     // Whether the bytes are held in memory rather than read from the file as tips are shown.
-    bool held() const { return m_fd < 0 && m_size > 0; }
+    bool held() const { return m_fd < 0; }
 
     // Memory the index and the held bytes take, in bytes.
     std::size_t indexBytes() const { return m_entries.capacity() * sizeof(Entry); }
