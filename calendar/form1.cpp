@@ -68,7 +68,7 @@ Form1::Form1(ProgramStarter &starter, TodayFn today, QWidget *parent)
     , m_starter(starter)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Orvane Calendar"));
+    DesktopWindow::setCaption(*this, QStringLiteral("Orvane Calendar"));
     setWindowIcon(Images::icon({":/calendar-32.xpm", ":/calendar-16.xpm"}, "xpm"));
 
     auto *client = new QWidget(this);

@@ -1,5 +1,7 @@
 #include "menus.h"
 
+#include "desktopwindow.h"
+
 #include <QActionGroup>
 #include <QMainWindow>
 #include <QMenu>
@@ -169,7 +171,7 @@ void MainMenus::setCaption(Item item, Language language)
     if (!caption)
         return;
     if (item == Item::Form1)
-        m_window.setWindowTitle(QString::fromUtf8(caption));
+        DesktopWindow::setCaption(m_window, QString::fromUtf8(caption));
     else
         action(item)->setText(QString::fromUtf8(caption));
 }

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QMargins>
+#include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -21,6 +22,14 @@
 #include <vector>
 
 namespace DesktopWindow {
+
+// Sets a window's caption, and its icon text to the same: a screen reader names a minimized
+// window by its icon text, which Qt leaves empty.
+inline void setCaption(QWidget &window, const QString &caption)
+{
+    window.setWindowTitle(caption);
+    window.setWindowIconText(caption);
+}
 
 // Call before the application object. A Wayland session that also runs an X server
 // (XWayland) lets windows place and size themselves there, where native Wayland leaves that

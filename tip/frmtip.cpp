@@ -1,5 +1,6 @@
 #include "frmtip.h"
 
+#include "desktopwindow.h"
 #include "images.h"
 #include "picturebox.h"
 #include "tipannouncer.h"
@@ -87,7 +88,7 @@ frmTip::frmTip(PickFn pick, const std::optional<std::string> &folder, QWidget *p
     , m_pick(std::move(pick))
 {
     setObjectName(QStringLiteral("frmTip"));
-    setWindowTitle(QStringLiteral("Tip of the Day"));
+    DesktopWindow::setCaption(*this, QStringLiteral("Tip of the Day"));
     setWindowIcon(programIcon());
     // A dialog frame with the close box only; as a dialog, task bars leave it out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint

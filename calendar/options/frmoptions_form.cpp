@@ -5,6 +5,7 @@
 
 #include "buildsettings.h"
 #include "designedvalues.h"
+#include "desktopwindow.h"
 #include "fonts.h"
 #include "images.h"
 #include "options/aboutsettings.h"
@@ -327,7 +328,7 @@ frmOptions::frmOptions(CalendarView &view, ProgramStarter &starter, PendingSetti
     , m_pending(pending)
 {
     setObjectName(QStringLiteral("frmOptions"));
-    setWindowTitle(QStringLiteral("Options"));
+    DesktopWindow::setCaption(*this, QStringLiteral("Options"));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(px(ClientWidth), px(ClientHeight));
     setFont(designedFont());

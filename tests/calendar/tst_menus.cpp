@@ -4,6 +4,7 @@
 #include "menus.h"
 #include "recordingstarter.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -173,6 +174,10 @@ void tst_Menus::captions()
 
     QCOMPARE(shownCaptions(f.window), expected);
     QCOMPARE(marks(f.window, Languages), languageMarks);
+    // A screen reader names a minimized window by its icon text.
+    f.window.showMinimized();
+    QVERIFY(f.window.isMinimized());
+    QCOMPARE(QAccessible::queryAccessibleInterface(&f.window)->text(QAccessible::Name), expected.first());
     // No switch touches the first-day mark or the view.
     QCOMPARE(marks(f.window, Days), QStringLiteral("0001000"));
     QCOMPARE(f.window.calendar()->get(CalendarView::Property::FirstWeekday).toInt(), 5);

@@ -21,6 +21,7 @@ private slots:
     void tipAreaHasANameAndReadsTheTip();
     void nextTipIsSaidWhereverTheFocusIs_data();
     void nextTipIsSaidWhereverTheFocusIs();
+    void minimizedWindowKeepsItsName();
 };
 
 namespace {
@@ -117,6 +118,18 @@ void tst_frmTipAccessible::nextTipIsSaidWhereverTheFocusIs()
     QCOMPARE(t.picture()->text(QAccessible::Description), QStringLiteral("Second tip"));
     QFETCH(QByteArray, after);
     QCOMPARE(QApplication::focusWidget(), t.button(after.constData()));
+}
+
+void tst_frmTipAccessible::minimizedWindowKeepsItsName()
+{
+    // A screen reader names a minimized window by its icon text.
+    const QByteArray tips("A tip.\r\n");
+    Window t;
+    t.open(&tips);
+    t.w->showMinimized();
+    QVERIFY(t.w->isMinimized());
+    QCOMPARE(QAccessible::queryAccessibleInterface(t.w.get())->text(QAccessible::Name),
+             QStringLiteral("Tip of the Day"));
 }
 
 QTEST_MAIN(tst_frmTipAccessible)
