@@ -46,7 +46,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
             && [ -n "$window" ]; then
         # Mapped is not yet painted: give the first paint a moment before the picture.
         sleep 0.5
-        if import -window root "$3"; then
+        if import -window "$window" "$3"; then
             echo "Screenshot of the window: $3"
         else
             echo "The window appeared, but the screenshot could not be taken." >&2
