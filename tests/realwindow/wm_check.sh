@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Both programs under one window manager, on the X display this runs on (xvfb-run, under
 # dbus-run-session), measured with the frame extents the window manager publishes:
-#   wm_check.sh WINDOW_MANAGER CALENDAR TIP
+#   wm_check.sh WINDOW_MANAGER CALENDAR TIP [MENU_BAR_PROBE]
 # It checks the designed outer and client sizes from the first frame, the centring, the
 # minimum after a real drag of the frame's corner, maximize then restore (also right after
 # start), and that a minimized Options dialog comes back when the main window is activated.
@@ -9,7 +9,7 @@
 set -uo pipefail
 here=$(dirname "$(readlink -f "$0")")
 source "$here/x11_lib.sh"
-name=$1 calendar=$(readlink -f "$2") tip=$(readlink -f "$3")
+name=$1 calendar=$(readlink -f "$2") tip=$(readlink -f "$3") probe=${4:-}
 command -v "$name" >/dev/null || { echo "SKIP: $name is not installed (Debian package $name)"; exit 77; }
 for tool in xdotool wmctrl xprop xwininfo; do
     command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -27,16 +27,23 @@ near_or_above() { [ "$1" -ge "$2" ] || near "$1" "$2"; }
 
 # The designed figures, in pixels at 96 dpi: the main window's client 382 wide and 214 + the
 # menu bar high, at least 4000 twips (267 px) outside; the dialog's client 250 x 264; the tip's
-# client 361 x 187 at 157, 159.
+# client 361 x 187 at 157, 159. The menu bar's height is the toolkit's, with the display's
+# fonts: the probe measures it (19 px with Debian's default fonts).
 # Under QT_SCALE_FACTOR the window system sees them that many times larger (the frame is the
 # window manager's own, unscaled), rounded: a pixel or two either way.
+menu_bar=${MENU_BAR_HEIGHT:-}
+if [ -z "$menu_bar" ] && [ -n "$probe" ]; then
+    menu_bar=$(QT_SCALE_FACTOR=1 timeout 20 "$probe" 2>/dev/null) || menu_bar=
+fi
+[[ $menu_bar =~ ^[0-9]+$ ]] || { echo "FAIL  the menu bar's height could not be measured" >&2; exit 1; }
+echo "      menu bar ${menu_bar} px high, as measured with this display's fonts"
 scale=${QT_SCALE_FACTOR:-1}
 px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
 tol=0
 [ "$scale" != 1 ] && tol=2
 near() { within $tol "$1" "$2"; }
 min_outer=$(awk -v s="$scale" 'BEGIN { m = 4000 / 15 * s; printf "%d", (m == int(m)) ? m : int(m) + 1 }')
-main_w=$(px 382) main_h=$(px $((214 + ${MENU_BAR_HEIGHT:-19})))
+main_w=$(px 382) main_h=$(px $((214 + menu_bar)))
 
 start_wm "$name" || { fail "$name starts"; summary; exit 1; }
 read -r screen_w screen_h < <(screen_size)
@@ -52,7 +59,7 @@ first_client=$(client "$main")
 read -r _ _ cw ch <<<"$first_client"
 want_w=$((main_w > min_outer - l - r ? main_w : min_outer - l - r))
 want_h=$((main_h > min_outer - t - b ? main_h : min_outer - t - b))
-check "start: client ${cw}x$ch is ${want_w}x$want_h (frame $l,$r,$t,$b), outer $((cw + l + r))x$((ch + t + b))" \
+check "start: client ${cw}x$ch is ${want_w}x$want_h (frame $l,$r,$t,$b; menu bar $menu_bar), outer $((cw + l + r))x$((ch + t + b))" \
     both near "$cw" "$want_w" -- near "$ch" "$want_h"
 read -r _ _ ow oh < <(outer "$main")
 check "start: outer ${ow}x$oh at least ${min_outer}x$min_outer" both near_or_above "$ow" $min_outer -- near_or_above "$oh" $min_outer
