@@ -90,8 +90,11 @@ frmTip::frmTip(PickFn pick, const std::optional<std::string> &folder, QWidget *p
     setObjectName(QStringLiteral("frmTip"));
     DesktopWindow::setCaption(*this, QStringLiteral("Tip of the Day"));
     setWindowIcon(programIcon());
-    // A dialog frame with the close box only; as a dialog, task bars leave it out.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    // A frame with the close box only. A top-level window rather than a dialog: GNOME's
+    // window manager keeps a dialog out of the task bar only while it belongs to a window on
+    // screen, which this one never has, and every window manager leaves out a window that asks
+    // to be (main.cpp asks).
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     const QSize client(Twips::toPixels(ClientWidth), Twips::toPixels(ClientHeight));

@@ -38,8 +38,10 @@ grep -q 'Width: 361$' <<<"$info" || fail "width: $info"
 grep -q 'Height: 187$' <<<"$info" || fail "height: $info"
 props=$(xprop -id "$window")
 grep -q '^WM_NAME.*"Tip of the Day"' <<<"$props" || fail "caption: $props"
-grep -q '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG' <<<"$props" || fail "type: $props"
-grep -q '^WM_TRANSIENT_FOR' <<<"$props" || fail "not transient: $props"
+# A top-level window of its own: a dialog without a window to belong to would be in GNOME's
+# task bar, and its transient-for window (Qt's hidden leader) is one the window manager refuses.
+grep -q '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL$' <<<"$props" || fail "type: $props"
+grep -q '^WM_TRANSIENT_FOR' <<<"$props" && fail "transient for a window that is never shown: $props"
 grep -q 'program specified minimum size: 361 by 187' <<<"$props" || fail "min size: $props"
 grep -q 'program specified maximum size: 361 by 187' <<<"$props" || fail "max size: $props"
 grep -q '_NET_WM_ICON(CARDINAL) = 	Icon (32 x 32)' <<<"$props" || fail "icon: $props"

@@ -120,9 +120,10 @@ void tst_frmTip::window()
     auto w = f.open();
     QCOMPARE(w->objectName(), QStringLiteral("frmTip"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Tip of the Day"));
-    // A fixed dialog frame: no minimize, no maximize, the close box kept.
+    // A fixed frame: no minimize, no maximize, the close box kept. A window of its own, not a
+    // dialog, which GNOME would show in the task bar for want of a window to belong to.
     const Qt::WindowFlags flags = w->windowFlags();
-    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
