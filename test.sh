@@ -11,9 +11,12 @@ source tools/setup.sh
 orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb xauth x11-utils xdotool openbox libxfixes-dev
 # Every test runs on a private session bus (dbus-run-session); pgrep finds a traced child.
 orvane_install_missing dbus-daemon procps
-# The window-manager checks: three window managers, weston with XWayland and Qt's Wayland
-# platform, measuring and screenshot tools, and a CPU load for repeating them under stress.
-orvane_install_missing xfwm4 metacity wmctrl weston xwayland qt6-wayland imagemagick stress-ng
+# The window-manager checks: five window managers (GNOME's and KDE's among them, KDE's with
+# its own frame), weston with XWayland and Qt's Wayland platform, measuring and screenshot
+# tools, and a CPU load for repeating them under stress. The real-window checks run under a
+# desktop's font set too, Noto's.
+orvane_install_missing xfwm4 metacity mutter kwin-x11 kwin-style-breeze wmctrl weston xwayland \
+    qt6-wayland imagemagick stress-ng fonts-noto-core
 # clang and its sanitizer runtime build the tips file fuzzer; the package check makes a
 # Debian package, lints it and validates what it installs.
 orvane_install_missing clang libclang-rt-14-dev dpkg-dev file desktop-file-utils appstream strace \

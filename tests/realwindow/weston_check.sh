@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Both programs in a Wayland session: weston's headless back end, with its own runtime
 # folder, run under dbus-run-session.
-#   weston_check.sh xwayland CALENDAR TIP          with no platform chosen, the programs take
+#   weston_check.sh xwayland CALENDAR TIP PROBE    with no platform chosen, the programs take
 #       the X server weston starts (XWayland): designed sizes, and the spring-back where the
 #       window manager lets a client shrink the window below the minimum.
 #   weston_check.sh native TEST_PROGRAM...         QtTest programs under QT_QPA_PLATFORM=wayland
@@ -43,7 +43,7 @@ if [ "$mode" = native ]; then
 fi
 
 # --- XWayland ------------------------------------------------------------------------------
-calendar=$(readlink -f "$1") tip=$(readlink -f "$2")
+calendar=$(readlink -f "$1") tip=$(readlink -f "$2") probe=$3
 x_display() { sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$runtime/weston.log"; }
 has_display() { [ -n "$(x_display)" ]; }
 wait_until 20 "XWayland's display" has_display \
@@ -61,9 +61,12 @@ pass "calendar window appears on XWayland (no platform chosen, $DISPLAY)"
 read -r l r t b < <(extents "$main")
 l=${l:-0} r=${r:-0} t=${t:-0} b=${b:-0}
 read -r _ _ cw ch < <(settled 5 client "$main")
-want_h=$((233 > 267 - t - b ? 233 : 267 - t - b))
+# 214 below the menu bar, whose height is the toolkit's with this display's fonts.
+menu_bar=$(timeout 20 "$probe" 2>/dev/null)
+[[ $menu_bar =~ ^[0-9]+$ ]] || { fail "the menu bar's height is measured"; summary; exit 1; }
+want_h=$((214 + menu_bar > 267 - t - b ? 214 + menu_bar : 267 - t - b))
 want_w=$((382 > 267 - l - r ? 382 : 267 - l - r))
-check "start: client ${cw}x$ch is ${want_w}x$want_h (frame $l,$r,$t,$b)" test "$cw" -eq "$want_w" -a "$ch" -eq "$want_h"
+check "start: client ${cw}x$ch is ${want_w}x$want_h (frame $l,$r,$t,$b; menu bar $menu_bar)" test "$cw" -eq "$want_w" -a "$ch" -eq "$want_h"
 
 # weston's window manager lets another client shrink the window; the program springs back.
 xdotool windowsize "$main" 191 170

@@ -89,9 +89,15 @@ maximize_restore "maximize → restore right after start"
 timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
 read -r ox oy ow oh < <(outer "$main")
 # A pixel inside the frame's corner (xfwm4 takes no press on its outermost one), reached
-# from within, as a pointer comes to it.
-cx=$((ox + ow - 1 - (r > 1))) cy=$((oy + oh - 1 - (b > 1)))
-timeout 5 xdotool mousemove --sync $((cx - 3)) $((cy - 3))
+# from within, as a pointer comes to it. A frame without borders at the sides (mutter's,
+# KDE's Breeze) is resized from an area of its own just outside the window, reached from
+# outside.
+if [ "$r" -eq 0 ] || [ "$b" -eq 0 ]; then
+    cx=$((ox + ow + 2)) cy=$((oy + oh + 2)) in=-3
+else
+    cx=$((ox + ow - 1 - (r > 1))) cy=$((oy + oh - 1 - (b > 1))) in=3
+fi
+timeout 5 xdotool mousemove --sync $((cx - in)) $((cy - in))
 timeout 5 xdotool mousemove --sync $cx $cy mousedown 1
 for step in 10 40 80 120 160 200 240 280; do
     timeout 5 xdotool mousemove --sync $((cx - step)) $((cy - step))

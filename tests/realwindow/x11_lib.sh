@@ -161,6 +161,14 @@ start_wm() {
             # accessibility bus would be started without a display, on one socket under the
             # home folder that every check running beside it shares.
             metacity) NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory metacity --no-composite >"$log" 2>&1 & ;;
+            # GNOME's window manager, on X11; its settings in memory, as metacity's.
+            mutter) NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory mutter --x11 --replace >"$log" 2>&1 & ;;
+            # KDE's, on X11, without compositing (no GL here); what it writes of its own
+            # configuration stays in a folder of the check's, not the user's home.
+            kwin_x11) wm_home=$(mktemp -d)
+                XDG_CONFIG_HOME=$wm_home/config XDG_CACHE_HOME=$wm_home/cache \
+                XDG_DATA_HOME=$wm_home/data KWIN_COMPOSE=N QT_ACCESSIBILITY=0 \
+                    kwin_x11 --replace >"$log" 2>&1 & ;;
             *) echo "unknown window manager $1" >&2; return 1 ;;
         esac
         wm=$!
