@@ -10,7 +10,8 @@ set -uo pipefail
 here=$(dirname "$(readlink -f "$0")")
 source "$here/x11_lib.sh"
 name=$1 calendar=$(readlink -f "$2") tip=$(readlink -f "$3") probe=${4:-}
-command -v "$name" >/dev/null || { echo "SKIP: $name is not installed (Debian package $name)"; exit 77; }
+command -v "${name%-wayland}" >/dev/null \
+    || { echo "SKIP: ${name%-wayland} is not installed (Debian package ${name%-wayland})"; exit 77; }
 for tool in xdotool wmctrl xprop xwininfo; do
     command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -46,6 +47,8 @@ min_outer=$(awk -v s="$scale" 'BEGIN { m = 4000 / 15 * s; printf "%d", (m == int
 main_w=$(px 382) main_h=$(px $((214 + menu_bar)))
 
 start_wm "$name" || { fail "$name starts"; summary; exit 1; }
+# In a Wayland session the programs choose their platform themselves: XWayland's.
+[ "$name" = mutter-wayland ] && unset QT_QPA_PLATFORM
 read -r screen_w screen_h < <(screen_size)
 echo "      $name on a ${screen_w}x$screen_h screen"
 
@@ -97,15 +100,23 @@ if [ "$r" -eq 0 ] || [ "$b" -eq 0 ]; then
 else
     cx=$((ox + ow - 1 - (r > 1))) cy=$((oy + oh - 1 - (b > 1))) in=3
 fi
-timeout 5 xdotool mousemove --sync $((cx - in)) $((cy - in))
-timeout 5 xdotool mousemove --sync $cx $cy mousedown 1
-for step in 10 40 80 120 160 200 240 280; do
-    timeout 5 xdotool mousemove --sync $((cx - step)) $((cy - step))
-done
-xdotool mouseup 1
+if [ "$name" = mutter-wayland ]; then
+    # The compositor's pointer drives its resize, and XWayland's test input never moves it:
+    # another client asks for far less instead, which the window manager holds to the minimum.
+    xdotool windowsize "$main" 100 100
+    how="another client's request for 100x100"
+else
+    timeout 5 xdotool mousemove --sync $((cx - in)) $((cy - in))
+    timeout 5 xdotool mousemove --sync $cx $cy mousedown 1
+    for step in 10 40 80 120 160 200 240 280; do
+        timeout 5 xdotool mousemove --sync $((cx - step)) $((cy - step))
+    done
+    xdotool mouseup 1
+    how="a drag of the corner"
+fi
 dragged=$(settled 5 outer "$main")
 read -r _ _ ow oh <<<"$dragged"
-check "a drag of the corner ${ow}x$oh stops at ${min_outer}x$min_outer outer" \
+check "$how: ${ow}x$oh stops at ${min_outer}x$min_outer outer" \
     both near "$ow" $min_outer -- near "$oh" $min_outer
 maximize_restore "maximize → restore from the minimum"
 

@@ -20,8 +20,12 @@ stop_all() {
         wait "$pid" 2>/dev/null || :
     done
     started_pids=()
+    [ ${#scratch_dirs[@]} -gt 0 ] && rm -rf "${scratch_dirs[@]}"
+    scratch_dirs=()
     return 0
 }
+# Folders of the window managers' own, removed with them.
+scratch_dirs=()
 started() { started_pids+=("$1"); }
 # ours PID: still a live process that this shell started. Once bash has reaped a child its
 # PID is free, and with the many short-lived processes of polling the system soon gives it
@@ -166,13 +170,30 @@ start_wm() {
             # KDE's, on X11, without compositing (no GL here); what it writes of its own
             # configuration stays in a folder of the check's, not the user's home.
             kwin_x11) wm_home=$(mktemp -d)
+                scratch_dirs+=("$wm_home")
                 XDG_CONFIG_HOME=$wm_home/config XDG_CACHE_HOME=$wm_home/cache \
                 XDG_DATA_HOME=$wm_home/data KWIN_COMPOSE=N QT_ACCESSIBILITY=0 \
                     kwin_x11 --replace >"$log" 2>&1 & ;;
+            # A GNOME Wayland session: mutter as the compositor on a virtual monitor, and the X
+            # window manager of the XWayland server it starts, which the checks then use.
+            mutter-wayland) wm_runtime=$(mktemp -d)
+                scratch_dirs+=("$wm_runtime")
+                chmod 700 "$wm_runtime"
+                XDG_RUNTIME_DIR=$wm_runtime NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory \
+                    mutter --wayland --headless --virtual-monitor 1280x1024 \
+                    --wayland-display=wayland-orvane >"$log" 2>&1 &
+                wm=$!
+                started "$wm"
+                if wait_until 20 "mutter's X display" grep -q 'Using public X11 display' "$log"; then
+                    export XDG_RUNTIME_DIR=$wm_runtime WAYLAND_DISPLAY=wayland-orvane XDG_SESSION_TYPE=wayland
+                    DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$log")
+                    XAUTHORITY=$(ls "$wm_runtime"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)
+                    export DISPLAY XAUTHORITY
+                fi
+                true & ;; # wm stays mutter's PID
             *) echo "unknown window manager $1" >&2; return 1 ;;
         esac
-        wm=$!
-        started "$wm"
+        [ "$1" = mutter-wayland ] || { wm=$!; started "$wm"; }
         if wait_until 20 "$1 to take over the screen" wm_up "$wm" && ! not_running "$wm"; then
             rm -f "$log"
             return 0
