@@ -130,17 +130,13 @@ public:
     }
 
 private:
-    xcb_atom_t extentsAtom()
+    static xcb_atom_t extentsAtom()
     {
-        if (m_atom == XCB_ATOM_NONE) {
-            auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-            m_atom = DesktopWindow::detail::atom(x11->connection(), "_NET_FRAME_EXTENTS");
-        }
-        return m_atom;
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        return DesktopWindow::detail::atom(x11->connection(), "_NET_FRAME_EXTENTS");
     }
 
     FrameWatch &m_watch;
-    xcb_atom_t m_atom = XCB_ATOM_NONE;
 };
 
 FrameWatch::FrameWatch(QWidget *window, QMarginsF known, std::function<void()> changed)

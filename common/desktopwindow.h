@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -83,11 +84,26 @@ inline std::optional<XWindow> xWindow(const QWindow *window)
     return XWindow{c, static_cast<xcb_window_t>(window->winId())};
 }
 
+// Interned once for each connection: an atom never changes while the connection lasts, and
+// each look-up would be a round trip to the server.
 inline xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
+    struct Interned
+    {
+        xcb_connection_t *c;
+        std::string name;
+        xcb_atom_t atom;
+    };
+    static std::vector<Interned> interned;
+    for (const Interned &known : interned)
+        if (known.c == c && known.name == name)
+            return known.atom;
     const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    interned.push_back({c, name, reply->atom});
+    return reply->atom;
 }
 
 inline xcb_window_t rootOf(xcb_connection_t *c, xcb_window_t window)
