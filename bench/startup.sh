@@ -3,8 +3,10 @@
 # calendar and tip, against the least Qt programs of their shapes (the floors).
 #
 #   bench/startup.sh [--pairs N] [--callgrind-runs N] [--calendar PATH] [--tip PATH]
-#                    [--no-callgrind] [--profile]
+#                    [--no-callgrind] [--profile] [--fonts minimal|noto]
 #
+# --fonts runs every program under one of the suite's font sets (tests/realwindow/fonts/):
+# Debian's minimal fonts, or Noto as a desktop has it; without it, the machine's own.
 # Without --calendar it builds and measures build/calendar/calendar; without --tip it does the
 # same for build/tip/tip where this tree has a tip program. Timed runs go on one private Xvfb
 # with no window manager and a private session bus, in N rounds that start every program once,
@@ -22,6 +24,7 @@ pairs=40
 callgrind_runs=5
 callgrind=yes
 profile=no
+fonts=
 calendar=
 tip=
 usage() {
@@ -36,6 +39,8 @@ while [ $# -gt 0 ]; do
         --tip) tip=$(realpath "${2:?}"); shift ;;
         --no-callgrind) callgrind=no ;;
         --profile) profile=yes ;;
+        --fonts) fonts=${2:?}; shift
+                 [ -f "$top/tests/realwindow/fonts/$fonts.conf" ] || usage ;;
         *) usage ;;
     esac
     shift
@@ -70,7 +75,7 @@ for entry in "${programs[@]}"; do
     [ -x "$program" ] || { echo "startup.sh: no $name program at $program" >&2; exit 1; }
 done
 
-out=$top/build/bench-startup
+out=$top/build/bench-startup${fonts:+-$fonts}
 rm -rf "$out"
 mkdir -p "$out/callgrind"
 runtime=$(mktemp -d)
@@ -101,6 +106,7 @@ bus=$(head -1 "$runtime/bus")
 mkdir -m 700 "$runtime/xdg"
 clean_env=(env -i PATH=/usr/bin:/bin HOME="$HOME" LANG=C.UTF-8 DISPLAY="$display"
            XDG_RUNTIME_DIR="$runtime/xdg" DBUS_SESSION_BUS_ADDRESS="$bus")
+[ -n "$fonts" ] && clean_env+=(FONTCONFIG_FILE="$top/tests/realwindow/fonts/$fonts.conf")
 
 # measure LABEL PROGRAM [PROBE OPTIONS]: one probed start; prints "ms rss_kib pid".
 measure() {

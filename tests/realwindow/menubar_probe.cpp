@@ -15,5 +15,6 @@ int main(int argc, char **argv)
     RecordingStarter starter;
     const Form1 window(starter);
     std::printf("%d\n", window.menuBar()->sizeHint().height());
+    std::fflush(stdout); // before any exit handler that may end the process without flushing
     return 0;
 }

@@ -62,7 +62,7 @@ read -r l r t b < <(extents "$main")
 l=${l:-0} r=${r:-0} t=${t:-0} b=${b:-0}
 read -r _ _ cw ch < <(settled 5 client "$main")
 # 214 below the menu bar, whose height is the toolkit's with this display's fonts.
-menu_bar=$(timeout 20 "$probe" 2>/dev/null)
+menu_bar=$(QT_QPA_PLATFORM=xcb timeout 20 "$probe" 2>/dev/null)
 [[ $menu_bar =~ ^[0-9]+$ ]] || { fail "the menu bar's height is measured"; summary; exit 1; }
 want_h=$((214 + menu_bar > 267 - t - b ? 214 + menu_bar : 267 - t - b))
 want_w=$((382 > 267 - l - r ? 382 : 267 - l - r))
