@@ -20,7 +20,6 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTextDocument>
-#include <QTimer>
 
 #include <cmath>
 
@@ -43,10 +42,6 @@ constexpr float NoticeOffset = 1400;
 // A frame of fractional device-independent pixels (QT_SCALE_FACTOR=1.5) leaves the outer size
 // a fraction under a whole pixel; that much counts as reached.
 constexpr float FrameSlack = 0.01f;
-
-// How long after the window manager first places the window a frame that comes late still
-// places it again: it frames it within milliseconds, long before a user could take it over.
-constexpr int PlacingTime = 2000;
 
 // A text box that only holds its designed text: the about box reads the same text.
 void addHiddenText(QWidget *parent, const char *name, const QString &content)
@@ -152,57 +147,23 @@ void Form1::showCentred()
     // The frame first, where the window manager tells it before mapping, so that the window
     // appears at its designed outer size and place; the layout may grow it to its minimum.
     WindowFrame::learnBeforeMapping(this);
-    m_placing = true;
     placeAtStart();
     // Late frames and frames that change (a maximized window loses its border) are laid out
     // anew; until the user takes the window over, a late frame also places it again.
-    new FrameWatch(this, m_placedFrame, [this] {
-        if (m_placing && windowState() == Qt::WindowNoState)
+    new FrameWatch(this, m_placedFrame, [this](bool placing) {
+        if (placing && windowState() == Qt::WindowNoState)
             placeAtStart();
         else
             layOut();
-    });
+    }, FrameWatch::Placing::Centred);
     show();
-    checkPlaceWhileStarting();
-}
-
-void Form1::checkPlaceWhileStarting()
-{
-    // A busy window manager may map the window where its own policy says and never tell the
-    // client, so Qt keeps the place it asked for and a move there would change nothing. For
-    // a bounded while (a size the window manager passes through does not end it), the
-    // server's own answer is compared with the centre, and a window put elsewhere is moved
-    // again, first a pixel aside so that the move is not taken as none.
-    constexpr int Interval = 50;
-    WindowFrame::pollWhile(this, Interval, PlacingTime / Interval, [this] {
-        // Maximized or minimized, the window is the user's.
-        const auto real = DesktopWindow::clientPosition(windowHandle());
-        if (!real || windowState() != Qt::WindowNoState)
-            return false;
-        // A size between states is the window manager's, which a move with it would undo;
-        // and only a window manager that has framed the window is overruled: one that
-        // publishes no frame (a compositor's) places windows by its own rules.
-        const QSize off = size() - m_placedSize;
-        if (qAbs(off.width()) > 1 || qAbs(off.height()) > 1
-            || !DesktopWindow::frameExtents(windowHandle())
-            || !DesktopWindow::isViewable(windowHandle()))
-            return true;
-        const QPoint wanted = WindowFrame::centredPlace(this);
-        const QPoint now = (QPointF(*real) / windowHandle()->devicePixelRatio()).toPoint();
-        if ((now - wanted).manhattanLength() <= 1)
-            return false; // placed: nothing more to watch
-        move(wanted + QPoint(1, 0));
-        WindowFrame::centreOnScreen(this);
-        return true;
-    });
 }
 
 void Form1::placeAtStart()
 {
     m_placedFrame = WindowFrame::margins(this);
     updateMinimumSize();
-    m_placedSize = startSize();
-    resize(m_placedSize);
+    resize(startSize());
     layOut();
     WindowFrame::centreOnScreen(this);
 }
@@ -268,39 +229,13 @@ void Form1::layOut()
 void Form1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    // A size the program did not ask for is the user's (or the window manager's) to keep;
-    // a pixel less is only the scale's rounding.
-    const QSize off = event->size() - m_placedSize;
-    if (m_placing && (qAbs(off.width()) > 1 || qAbs(off.height()) > 1))
-        m_placing = false;
     layOut();
-}
-
-void Form1::moveEvent(QMoveEvent *event)
-{
-    QMainWindow::moveEvent(event);
-    if (!m_placing || !isVisible())
-        return;
-    // Placing ends a while after the window manager first places the window, counted from
-    // then: a busy machine may take seconds to get there.
-    if (!m_placingEnds && event->spontaneous()) {
-        m_placingEnds = true;
-        QTimer::singleShot(PlacingTime, this, [this] { m_placing = false; });
-    }
-    // A window manager that maps the window where its own policy says (a busy openbox may)
-    // is overruled while the window is still being placed.
-    if (windowState() == Qt::WindowNoState
-        && (geometry().topLeft() - WindowFrame::centredPlace(this)).manhattanLength() > 1)
-        WindowFrame::centreOnScreen(this);
 }
 
 void Form1::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    // Restoring from minimized may bring no resize of its own. Whatever the user does with
-    // the window's state, it is theirs from then on: a late frame no longer places it.
-    if (event->type() == QEvent::WindowStateChange) {
-        m_placing = false;
+    // Restoring from minimized may bring no resize of its own.
+    if (event->type() == QEvent::WindowStateChange)
         layOut();
-    }
 }

@@ -45,14 +45,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void load(const TodayFn &today);
     void layOut();
     void placeAtStart();
-    void checkPlaceWhileStarting();
     QSize startSize() const;
     QSize minimumClientSize() const;
     void updateMinimumSize();
@@ -65,9 +63,6 @@ private:
     QLabel *m_notice = nullptr;
     MainMenus *m_menus = nullptr;
     std::unique_ptr<OptionsHost> m_options;
-    bool m_placing = false; // shown, and not yet resized or maximized by the user
-    QSize m_placedSize;     // the size placing asked for
-    bool m_placingEnds = false; // the end of placing is timed
     QMarginsF m_placedFrame; // the frame placing reckoned with
     QMarginsF m_normalFrame; // the frame of the window in its normal state
 };

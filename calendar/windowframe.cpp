@@ -84,19 +84,6 @@ void centreOnScreen(QWidget *window)
     placeClient(window, centredPlace(window));
 }
 
-void pollWhile(QObject *owner, int interval, int times, std::function<bool()> tick)
-{
-    auto *timer = new QTimer(owner);
-    timer->setInterval(interval);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, times, tick = std::move(tick)]() mutable {
-        if (!tick() || --times <= 0) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
-}
-
 void attachDialog(QWidget *window, QWidget *owner)
 {
     window->winId();
@@ -139,11 +126,34 @@ private:
     FrameWatch &m_watch;
 };
 
-FrameWatch::FrameWatch(QWidget *window, QMarginsF known, std::function<void()> changed)
+namespace {
+
+// How long after the window manager first places the window it is still the program's to
+// place: it frames it within milliseconds, long before a user could take it over; a busy
+// machine may take seconds to get there at all, so the time counts from then.
+constexpr int PlacingTime = 2000;
+// The poll after the window shows: its frame for a bounded number of ticks where no frame
+// extents come as events, its place on the server while it is being placed.
+constexpr int PollInterval = 20;
+constexpr int FramePolls = 100;
+
+// Sizes a pixel apart are the same: the scale's rounding.
+bool near(QSize a, QSize b)
+{
+    return qAbs(a.width() - b.width()) <= 1 && qAbs(a.height() - b.height()) <= 1;
+}
+
+} // namespace
+
+FrameWatch::FrameWatch(QWidget *window, QMarginsF known, std::function<void(bool)> changed,
+                       Placing placing)
     : QObject(window)
     , m_window(window)
     , m_changed(std::move(changed))
     , m_last(known)
+    , m_placing(placing == Placing::Centred)
+    , m_keepingCentred(m_placing)
+    , m_placedSize(window->size())
 {
     if (DesktopWindow::onX11()) {
         m_filter = new Filter(*this);
@@ -162,15 +172,108 @@ FrameWatch::~FrameWatch()
 
 bool FrameWatch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::Show) {
-        // Where the window manager publishes no extents, Qt learns the frame from the window
-        // tree a little after the mapping; look for it for a bounded while.
-        WindowFrame::pollWhile(this, 20, 100, [this] {
-            check();
-            return true;
-        });
+    if (watched != m_window)
+        return false;
+    switch (event->type()) {
+    case QEvent::Show:
+        startPolling();
+        break;
+    case QEvent::Resize:
+        // A size the program did not ask for is the user's (or the window manager's) to
+        // keep. One it asked for before it knew the frame is a late report of that request,
+        // which the poll corrects.
+        if (!m_placingAnew && !near(m_window->size(), m_placedSize) && !m_askedSizes.contains(m_window->size()))
+            m_placing = false;
+        break;
+    case QEvent::Move:
+        if (!m_placing || !m_window->isVisible())
+            break;
+        if (!m_placingEnds && event->spontaneous()) {
+            m_placingEnds = true;
+            QTimer::singleShot(PlacingTime, this, [this] { m_placing = false; });
+        }
+        // A window manager that maps the window where its own policy says (a busy openbox
+        // may) is overruled while the window is still being placed.
+        if (m_window->windowState() == Qt::WindowNoState
+            && (m_window->geometry().topLeft() - WindowFrame::centredPlace(m_window)).manhattanLength() > 1)
+            WindowFrame::centreOnScreen(m_window);
+        break;
+    case QEvent::WindowStateChange:
+        // Whatever the user does with the window's state, it is theirs from then on.
+        m_placing = false;
+        break;
+    default:
+        break;
     }
     return false;
+}
+
+void FrameWatch::startPolling()
+{
+    if (m_poll)
+        return;
+    m_framePolls = FramePolls;
+    m_poll = new QTimer(this);
+    m_poll->setInterval(PollInterval);
+    connect(m_poll, &QTimer::timeout, this, &FrameWatch::poll);
+    m_poll->start();
+}
+
+void FrameWatch::poll()
+{
+    // Where the window manager publishes no extents, Qt learns the frame from the window tree
+    // a little after the mapping.
+    if (m_framePolls > 0) {
+        --m_framePolls;
+        check();
+    }
+    // A window manager that framed the window late may apply the size the window had before
+    // (kwin may, as it takes the window on) after the one it was placed with, and centre it
+    // with that size meanwhile. Qt then keeps the size it asked for as the widget's, so the
+    // size its platform window last reported is the one compared, and asked for again.
+    QWindow *handle = m_window->windowHandle();
+    if (m_placing && handle && !near(handle->size(), m_placedSize)
+        && m_window->windowState() == Qt::WindowNoState) {
+        handle->resize(m_placedSize);
+        WindowFrame::centreOnScreen(m_window);
+    }
+    if (m_keepingCentred)
+        m_keepingCentred = keepCentred();
+    // Nothing more to poll once the frame's while is over and placing has ended, or placing
+    // waits for a window manager that has not placed the window yet.
+    if (m_framePolls == 0 && (!m_placing || !m_placingEnds)) {
+        m_poll->stop();
+        m_poll->deleteLater();
+        m_poll = nullptr;
+    }
+}
+
+bool FrameWatch::keepCentred()
+{
+    // A busy window manager may map the window where its own policy says and never tell the
+    // client, so Qt keeps the place it asked for and a move there would change nothing. The
+    // server's own answer is compared with the centre, and a window put elsewhere is moved
+    // again, first a pixel aside so that the move is not taken as none. Only the size and
+    // state say whether the window is still the program's here: a late report of the size
+    // it had before it was placed may end placing meanwhile.
+    QWindow *handle = m_window->windowHandle();
+    const auto real = DesktopWindow::clientPosition(handle);
+    // Maximized or minimized, the window is the user's.
+    if (!real || m_window->windowState() != Qt::WindowNoState)
+        return false;
+    // A size between states is the window manager's, which a move with it would undo; and
+    // only a window manager that has framed the window is overruled: one that publishes no
+    // frame (a compositor's) places windows by its own rules.
+    if (!near(m_window->size(), m_placedSize) || !DesktopWindow::frameExtents(handle)
+        || !DesktopWindow::isViewable(handle))
+        return true;
+    const QPoint wanted = WindowFrame::centredPlace(m_window);
+    const QPoint now = (QPointF(*real) / handle->devicePixelRatio()).toPoint();
+    if ((now - wanted).manhattanLength() <= 1)
+        return false; // placed: nothing more to watch
+    m_window->move(wanted + QPoint(1, 0));
+    WindowFrame::centreOnScreen(m_window);
+    return true;
 }
 
 void FrameWatch::check()
@@ -179,5 +282,12 @@ void FrameWatch::check()
     if (now == m_last)
         return;
     m_last = now;
-    m_changed();
+    // The sizes the window is given meanwhile are the program's own.
+    m_placingAnew = true;
+    m_changed(m_placing);
+    m_placingAnew = false;
+    if (m_placing) {
+        m_askedSizes.append(m_placedSize);
+        m_placedSize = m_window->size();
+    }
 }

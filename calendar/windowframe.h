@@ -4,11 +4,15 @@
 // appears where the window manager tells it, watched for where it comes late or changes
 // (maximizing drops a border), and read anew wherever a size or place depends on it.
 
+#include <QList>
 #include <QMarginsF>
 #include <QObject>
 #include <QPoint>
+#include <QSize>
 
 #include <functional>
+
+class QTimer;
 
 class QWidget;
 
@@ -35,33 +39,52 @@ QPoint centredPlace(const QWidget *window);
 // Moves `window` so that its outer rectangle lies in the middle of its screen.
 void centreOnScreen(QWidget *window);
 
-// Calls `tick` every `interval` milliseconds, at most `times` times, until it returns false:
-// the bounded watch of a window that is still being framed and placed. Ends with `owner`.
-void pollWhile(QObject *owner, int interval, int times, std::function<bool()> tick);
-
 // Keeps a dialog `window` with its `owner`: minimized, restored and stacked with it by
 // window managers that group them, and out of the task bar.
 void attachDialog(QWidget *window, QWidget *owner);
 
 } // namespace WindowFrame
 
-// Calls `changed` whenever the frame around `window` differs from the one it knew: where
-// the window manager publishes frame extents, as they change; elsewhere (Wayland's frames
-// of Qt's own drawing) by polling Qt's frame for two seconds after the window first shows.
+// Watches a window from its first showing, and costs nothing once it has settled. Calls
+// `changed` whenever the frame around it differs from the one it knew: where the window
+// manager publishes frame extents, as they change (maximizing drops a border); elsewhere
+// (Wayland's frames of Qt's own drawing) by polling Qt's frame for two seconds after the
+// window first shows. A window shown `centred` is also kept in the middle of its screen while
+// it is still being placed: a window manager may map it where its own policy says, a busy one
+// without telling the client. Placing ends when anything but the program resizes the window
+// or changes its state, and a while after the window manager first places it.
 class FrameWatch : public QObject
 {
 public:
-    // `known` is the frame the window was last sized and placed with.
-    FrameWatch(QWidget *window, QMarginsF known, std::function<void()> changed);
+    enum class Placing { None, Centred };
+
+    // `known` is the frame the window was last sized and placed with; `changed` learns
+    // whether the window is still being placed, so that it can size and place it anew.
+    FrameWatch(QWidget *window, QMarginsF known, std::function<void(bool placing)> changed,
+               Placing placing = Placing::None);
     ~FrameWatch() override;
+
+    // Whether the window is still the program's to place.
+    bool placing() const { return m_placing; }
 
 private:
     class Filter;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void startPolling();
+    void poll();
     void check();
+    bool keepCentred();
 
     QWidget *m_window;
-    std::function<void()> m_changed;
+    std::function<void(bool)> m_changed;
     QMarginsF m_last;
     Filter *m_filter = nullptr;
+    bool m_placing;
+    bool m_keepingCentred; // the place on the server is compared with the centre
+    QSize m_placedSize;       // the size the program placed the window with
+    QList<QSize> m_askedSizes; // the sizes it was placed with before
+    bool m_placingEnds = false; // the end of placing is timed
+    bool m_placingAnew = false; // `changed` is sizing and placing the window
+    QTimer *m_poll = nullptr;
+    int m_framePolls = 0;     // left of the frame's bounded poll
 };

@@ -150,9 +150,13 @@ void OptionsHost::open()
         dialog->recentre(WindowFrame::outerSize(dialog).toSize() - dialog->size());
         WindowFrame::keepFramePosition(dialog);
     }
-    new FrameWatch(dialog, centredWith, [d = dialog.data()] {
-        if (d->isVisible())
-            d->recentre();
+    new FrameWatch(dialog, centredWith, [d = dialog.data()](bool) {
+        if (!d->isVisible())
+            return;
+        // Qt may not count a frame that came late yet: centred with the one published, and
+        // the client placed inside it.
+        d->recentre(WindowFrame::outerSize(d).toSize() - d->size());
+        WindowFrame::keepFramePosition(d);
     });
     const ModalGuard guard(dialog, m_mainWindow);
     dialog->exec();

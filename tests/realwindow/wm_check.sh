@@ -58,7 +58,15 @@ cal=$!
 started $cal
 main=$(wait_window 20 $cal "Orvane Calendar") || { fail "calendar window appears"; summary; exit 1; }
 read -r l r t b < <(extents "$main")
-first_client=$(client "$main")
+if xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_REQUEST_FRAME_EXTENTS; then
+    first_client=$(client "$main")
+else
+    # The program cannot know such a frame before its window maps; it sizes the window anew
+    # as the frame comes, and the size is measured once it has settled.
+    echo "      $name tells no frame before a window maps (no _NET_REQUEST_FRAME_EXTENTS)"
+    first_client=$(settled 5 client "$main")
+    read -r l r t b < <(extents "$main")
+fi
 read -r _ _ cw ch <<<"$first_client"
 want_w=$((main_w > min_outer - l - r ? main_w : min_outer - l - r))
 want_h=$((main_h > min_outer - t - b ? main_h : min_outer - t - b))
@@ -149,8 +157,10 @@ if dialog=$(wait_window 10 $cal "Options"); then
     else
         check "Options: $name refuses to minimize it" shown_normally "$dialog"
     fi
-    timeout 5 xdotool windowactivate --sync "$dialog" 2>/dev/null
-    # An open list takes Escape and closes alone; Escape on the closed list then cancels.
+    # An open list takes Escape and closes alone; Escape on the closed list then cancels. The
+    # keys go to the focus, as a person's do: the dialog has it first (a busy window manager
+    # may not yet have given it back after the minimize).
+    wait_until 10 "the dialog to take the focus" activated "$dialog"
     xdotool key ctrl+Tab Tab alt+Down
     if wait_until 5 "the first-day list to open" popup_window $cal && list=$(popup_window $cal); then
         xdotool key Escape
@@ -161,7 +171,7 @@ if dialog=$(wait_window 10 $cal "Options"); then
     else
         fail "Options: Ctrl+Tab, Tab, Alt+Down opens the first-day list"
     fi
-    xdotool key Escape
+    xdotool key --window "$dialog" Escape 2>/dev/null
     check "Options: Escape closes it" wait_until 5 "the dialog to close" not_viewable "$dialog"
 else
     fail "Alt+C, O opens the Options dialog"

@@ -109,6 +109,8 @@ iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic' 
 shown_normally() { viewable "$1" && ! iconic "$1"; }
 active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# //p'; }
 is_active() { [ "$(printf '%d' "$(active_window)" 2>/dev/null)" = "$1" ]; }
+# activated WINDOW: asks the window manager to activate WINDOW; true once it is the active one.
+activated() { timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1; is_active "$1"; }
 
 # Sets $found_window to the id of a viewable window of process $1 titled $2, or fails.
 find_window() {
@@ -168,9 +170,15 @@ start_wm() {
             # GNOME's window manager, on X11; its settings in memory, as metacity's.
             mutter) NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory mutter --x11 --replace >"$log" 2>&1 & ;;
             # KDE's, on X11, without compositing (no GL here); what it writes of its own
-            # configuration stays in a folder of the check's, not the user's home.
+            # configuration stays in a folder of the check's, not the user's home, and its bus
+            # is one of its own that starts no desktop daemons.
             kwin_x11) wm_home=$(mktemp -d)
                 scratch_dirs+=("$wm_home")
+                dbus-daemon --config-file="$(dirname "${BASH_SOURCE[0]}")/quiet-bus.conf" --nofork \
+                    --print-address=3 3>"$wm_home/bus" </dev/null >/dev/null 2>&1 &
+                started $!
+                wait_until 10 "kwin's bus" test -s "$wm_home/bus"
+                DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$wm_home/bus") \
                 XDG_CONFIG_HOME=$wm_home/config XDG_CACHE_HOME=$wm_home/cache \
                 XDG_DATA_HOME=$wm_home/data KWIN_COMPOSE=N QT_ACCESSIBILITY=0 \
                     kwin_x11 --replace >"$log" 2>&1 & ;;
