@@ -93,10 +93,12 @@ frmTip::frmTip(PickFn pick, const std::optional<std::string> &folder, QWidget *p
     // A frame with the close box only. A top-level window rather than a dialog: GNOME's
     // window manager keeps a dialog out of the task bar only while it belongs to a window on
     // screen, which this one never has, and every window manager leaves out a window that asks
-    // to be (main.cpp asks).
+    // to be (main.cpp asks). Modal for the program, as the dialog it is: openbox gives the
+    // focus to a new window kept off the task bar only when it is modal.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowModality(Qt::ApplicationModal);
     const QSize client(Twips::toPixels(ClientWidth), Twips::toPixels(ClientHeight));
     setFixedSize(client);
     // The client area's own place, not the frame's, and no centring when shown.

@@ -195,6 +195,8 @@ if tipwin=$(wm= wait_window 20 $tp "Tip of the Day"); then
     check "tip: client ${tw}x$th at $tx,$ty is $(px 361)x$(px 187) at $(px 157),$(px 159)" \
         both near "$tx" "$(px 157)" -- near "$ty" "$(px 159)" -- near "$tw" "$(px 361)" -- near "$th" "$(px 187)"
     check "tip: not in the task bar" has_state "$tipwin" _NET_WM_STATE_SKIP_TASKBAR
+    # Started, it takes the focus, so that Enter closes it at once.
+    check "tip: the active window once it opens" wait_until 5 "the tip to be active" is_active "$tipwin"
     timeout 5 xdotool windowactivate --sync "$tipwin" 2>/dev/null
     xdotool key --clearmodifiers Return
     check "Enter ends the tip" wait_until 5 "the tip to end" not_running $tp
