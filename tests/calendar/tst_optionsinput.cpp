@@ -376,28 +376,30 @@ void tst_OptionsInput::escapeClosesAnOpenPopupOnly()
     ViewSettings settings;
     settings.dateSelectors = false;
 
+    // The choices: the date selectors, then on the control's page its list's next entry; the
+    // control keeps the focus.
+    const auto choose = [&](OptionsFixture &fixture) {
+        clickControl(fixture.control<QWidget>("Check5"));
+        showPage(fixture, page);
+        auto *chosenControl = fixture.control<QWidget>(control.toLatin1());
+        chosenControl->setFocus();
+        if (qobject_cast<QComboBox *>(chosenControl))
+            typeKey(fixture.dialog(), Qt::Key_Down); // a closed list takes its next entry
+        return chosenControl;
+    };
+
     // The same choices in a dialog where no popup opens: what OK must apply.
     OptionsFixture plain(settings);
     QVERIFY(plain.show());
-    clickControl(plain.control<QWidget>("Check5"));
-    showPage(plain, page);
-    auto *plainControl = plain.control<QWidget>(control.toLatin1());
-    plainControl->setFocus();
-    if (qobject_cast<QComboBox *>(plainControl))
-        typeKey(plain.dialog(), Qt::Key_Down); // a closed list takes its next entry
+    choose(plain);
     QTest::mouseClick(plain.control<QPushButton>("cmdOK"), Qt::LeftButton);
     const ViewSettings chosen = readBack(plain.view);
     QVERIFY(!(chosen == settings));
 
     OptionsFixture f(settings);
     QVERIFY(f.show());
-    clickControl(f.control<QWidget>("Check5"));
-    showPage(f, page);
-    auto *w = f.control<QWidget>(control.toLatin1());
-    w->setFocus();
+    QWidget *w = choose(f);
     auto *list = qobject_cast<QComboBox *>(w);
-    if (list)
-        typeKey(f.dialog(), Qt::Key_Down);
     const int entry = list ? list->currentIndex() : -1;
 
     for (int round = 0; round < 2; ++round) { // opens and closes again alike
