@@ -66,12 +66,17 @@ void keepFramePosition(QWidget *window)
 
 QPoint centredPlace(const QWidget *window)
 {
+    return centredPlace(window, window->size());
+}
+
+QPoint centredPlace(const QWidget *window, QSize client)
+{
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return window->geometry().topLeft();
     const QRectF area = screen->geometry();
     const QMarginsF frame = margins(window);
-    const QSizeF outer = QSizeF(window->size()).grownBy(frame);
+    const QSizeF outer = QSizeF(client).grownBy(frame);
     // The client's own place, so that the result does not hang on how Qt or the window
     // manager count the frame in a move.
     return QPointF(area.x() + (area.width() - outer.width()) / 2 + frame.left(),
@@ -227,16 +232,15 @@ void FrameWatch::poll()
         --m_framePolls;
         check();
     }
-    // A window manager that framed the window late may apply the size the window had before
-    // (kwin may, as it takes the window on) after the one it was placed with, and centre it
-    // with that size meanwhile. Qt then keeps the size it asked for as the widget's, so the
-    // size its platform window last reported is the one compared, and asked for again.
+    // A window manager that framed the window late may apply the size and place the window
+    // had before (kwin may, as it takes the window on) after the ones it was placed with.
+    // Qt then keeps the geometry it asked for as the widget's, so a move of the widget would
+    // change nothing: the platform window's last reported size is the one compared, and the
+    // platform window is given its size and place again.
     QWindow *handle = m_window->windowHandle();
     if (m_placing && handle && !near(handle->size(), m_placedSize)
-        && m_window->windowState() == Qt::WindowNoState) {
-        handle->resize(m_placedSize);
-        WindowFrame::centreOnScreen(m_window);
-    }
+        && m_window->windowState() == Qt::WindowNoState)
+        handle->setGeometry(QRect(WindowFrame::centredPlace(m_window, m_placedSize), m_placedSize));
     if (m_keepingCentred)
         m_keepingCentred = keepCentred();
     // Nothing more to poll once the frame's while is over and placing has ended, or placing
@@ -269,8 +273,10 @@ bool FrameWatch::keepCentred()
         return true;
     const QPoint wanted = WindowFrame::centredPlace(m_window);
     const QPoint now = (QPointF(*real) / handle->devicePixelRatio()).toPoint();
+    // Placed: watched on while it is still being placed, since a late replay of an earlier
+    // request may still move it away.
     if ((now - wanted).manhattanLength() <= 1)
-        return false; // placed: nothing more to watch
+        return m_placing;
     m_window->move(wanted + QPoint(1, 0));
     WindowFrame::centreOnScreen(m_window);
     return true;

@@ -35,6 +35,8 @@ void keepFramePosition(QWidget *window);
 
 // Where `window`'s client goes for its outer rectangle to lie in the middle of its screen.
 QPoint centredPlace(const QWidget *window);
+// The same for a client of size `client`.
+QPoint centredPlace(const QWidget *window, QSize client);
 
 // Moves `window` so that its outer rectangle lies in the middle of its screen.
 void centreOnScreen(QWidget *window);
