@@ -17,17 +17,12 @@ namespace Fonts {
 // The first of `families` that is installed, or the first of them where none is.
 inline QString installedFamily(std::initializer_list<const char *> families)
 {
-    // Read once: the installed families do not change while the program runs. Where one
-    // family comes from several foundries, the list names each as "Family [foundry]".
-    static const QStringList installed = [] {
-        QStringList names;
-        for (const QString &family : QFontDatabase::families())
-            names.append(family.section(QLatin1String(" ["), 0, 0));
-        return names;
-    }();
     for (const char *family : families) {
         const QString name = QString::fromLatin1(family);
-        if (installed.contains(name, Qt::CaseInsensitive))
+        // A family's styles come from a search of the database's sorted families; a list of
+        // every family to search instead grows with the fonts installed (a desktop with the
+        // whole Noto set has some 2,600 faces).
+        if (!QFontDatabase::styles(name).isEmpty())
             return name;
     }
     return QString::fromLatin1(*families.begin());

@@ -1,3 +1,4 @@
+#include "fonts.h"
 #include "twips.h"
 #include "units.h"
 
@@ -14,6 +15,8 @@ private slots:
     void colours();
     void systemColoursFollowThePalette();
     void booleans();
+    void designedFamilies_data();
+    void designedFamilies();
 };
 
 void tst_Units::twips_data()
@@ -79,6 +82,38 @@ void tst_Units::booleans()
     QVERIFY(Boolean::decode(-1));
     QVERIFY(Boolean::decode(1));
     QVERIFY(!Boolean::decode(0));
+}
+
+void tst_Units::designedFamilies_data()
+{
+    // An installed family of this machine, whatever its fonts, and two that no machine has.
+    const QStringList installed = QFontDatabase::families();
+    QVERIFY(!installed.isEmpty());
+    const QByteArray face = installed.first().section(QLatin1String(" ["), 0, 0).toLatin1();
+    const QByteArray upper = face.toUpper();
+    const char *missing = "Orvane No Such Face";
+    const char *alsoMissing = "Orvane No Such Face Either";
+
+    QTest::addColumn<QStringList>("designed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("installed first") << QStringList{face, missing} << QString(face);
+    QTest::newRow("missing first") << QStringList{missing, face} << QString(face);
+    QTest::newRow("in another case") << QStringList{missing, upper} << QString(upper);
+    QTest::newRow("none installed: the first") << QStringList{missing, alsoMissing}
+                                                 << QString(missing);
+}
+
+void tst_Units::designedFamilies()
+{
+    QFETCH(QStringList, designed);
+    QFETCH(QString, chosen);
+    const QByteArray first = designed.at(0).toLatin1(), second = designed.at(1).toLatin1();
+    QCOMPARE(Fonts::installedFamily({first.constData(), second.constData()}), chosen);
+    // The face Qt then gives the font is the one it would find for the designed list.
+    QFont listed;
+    listed.setFamilies(designed);
+    QCOMPARE(QFontInfo(Fonts::designed({first.constData(), second.constData()})).family(),
+             QFontInfo(listed).family());
 }
 
 QTEST_MAIN(tst_Units)
