@@ -240,6 +240,16 @@ def maximized_checks(wid, table, notice):
     check("restored, the view is back at its size", True)
 
 
+def minimized_checks(app, wid):
+    """Minimized, the main window is still named by its caption: Qt names a minimized window
+    by its icon text."""
+    subprocess.run(["xdotool", "windowminimize", "--sync", wid], check=True, timeout=10)
+    names = lambda: sorted(w.name for w in children(app) if w.getRole() == pyatspi.ROLE_FRAME)
+    settle("the minimized window's name", names)
+    check("minimized, the main window is named by its caption",
+          names() == ["Orvane Calendar"], names())
+
+
 def settle(what, probe, timeout=30.0):
     """Polls probe() until it gives the same value twice 150 ms apart; returns that value."""
     end = time.monotonic() + timeout
@@ -365,6 +375,7 @@ def run_check(calendar, tip):
     check("the rights notice is readable", notice is not None)
     if notice is not None:
         maximized_checks(wid, table, notice)
+    minimized_checks(app, wid)
     subprocess.run(["xdotool", "windowactivate", "--sync", wid], timeout=10)
     wait_for("the focus on the view", lambda: has(table, pyatspi.STATE_FOCUSED))
     events.clear()
