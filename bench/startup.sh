@@ -48,9 +48,9 @@ done
 [[ $pairs =~ ^[1-9][0-9]*$ && $callgrind_runs =~ ^[1-9][0-9]*$ ]] || usage
 
 # What the bench needs beyond the build: the virtual display, a session bus as a desktop has,
-# valgrind, and the X headers of the probe.
+# valgrind, the X headers of the probe, and fontconfig's tools to tell the font set.
 orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb dbus-daemon dbus-session-bus-common \
-    valgrind libx11-dev libxdamage-dev libxfixes-dev
+    valgrind libx11-dev libxdamage-dev libxfixes-dev fontconfig
 
 targets=(startup_probe startup_floor_window startup_floor_dialog startup_stop_at_paint)
 [ -n "$calendar" ] || { calendar=$top/build/calendar/calendar; targets+=(calendar); }
@@ -123,6 +123,11 @@ measure() {
 key() { tr ' ' _ <<<"$1"; } # a program's name as one word of the raw files
 
 echo "Display $display (Xvfb, no window manager); $pairs rounds after a warm-up start of each." >&2
+# Which fonts the figures hang on: how many faces fontconfig lists, and the interface font.
+faces=$("${clean_env[@]}" fc-list | wc -l)
+interface=$("${clean_env[@]}" fc-match -f '%{family[0]}' sans-serif)
+font_set=${fonts:-machine}
+echo "Fonts: the $font_set set, $faces faces, interface font $interface." >&2
 for entry in "${programs[@]}"; do
     IFS='|' read -r name program <<<"$entry"
     measure "$name" "$program" >/dev/null
