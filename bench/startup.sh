@@ -3,10 +3,14 @@
 # calendar and tip, against the least Qt programs of their shapes (the floors).
 #
 #   bench/startup.sh [--pairs N] [--callgrind-runs N] [--calendar PATH] [--tip PATH]
-#                    [--no-callgrind] [--profile] [--fonts minimal|noto]
+#                    [--no-callgrind] [--profile] [--fonts minimal|noto|noto-all]
 #
 # --fonts runs every program under one of the suite's font sets (tests/realwindow/fonts/):
-# Debian's minimal fonts, or Noto as a desktop has it; without it, the machine's own.
+# Debian's minimal fonts, or Noto Sans as the interface font over what is installed; or
+# noto-all, Noto Sans over Debian's whole Noto set (fonts-noto and the packages it
+# recommends, CJK and emoji among them: some 2,600 faces, as on a desktop that has it),
+# downloaded once (about 300 MB) and unpacked into build/bench-fonts/ beside the system's
+# fonts, which it leaves alone. Without --fonts, the machine's own fonts.
 # Without --calendar it builds and measures build/calendar/calendar; without --tip it does the
 # same for build/tip/tip where this tree has a tip program. Timed runs go on one private Xvfb
 # with no window manager and a private session bus, in N rounds that start every program once,
@@ -40,7 +44,8 @@ while [ $# -gt 0 ]; do
         --no-callgrind) callgrind=no ;;
         --profile) profile=yes ;;
         --fonts) fonts=${2:?}; shift
-                 [ -f "$top/tests/realwindow/fonts/$fonts.conf" ] || usage ;;
+                 [ "$fonts" = noto-all ] || [ -f "$top/tests/realwindow/fonts/$fonts.conf" ] \
+                     || usage ;;
         *) usage ;;
     esac
     shift
@@ -51,6 +56,54 @@ done
 # valgrind, the X headers of the probe, and fontconfig's tools to tell the font set.
 orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb dbus-daemon dbus-session-bus-common \
     valgrind libx11-dev libxdamage-dev libxfixes-dev fontconfig
+
+# noto_all_fonts: unpacks Debian's whole Noto set into build/bench-fonts/ once and writes the
+# fontconfig file that adds it to the system's fonts with Noto Sans as the interface font.
+noto_all_fonts() {
+    local dir=$top/build/bench-fonts deb
+    local packages=(fonts-noto-core fonts-noto-cjk fonts-noto-cjk-extra fonts-noto-color-emoji
+                    fonts-noto-extra fonts-noto-mono fonts-noto-ui-core fonts-noto-ui-extra)
+    [ -f "$dir/fonts.conf" ] && return 0
+    rm -rf "$dir"
+    mkdir -p "$dir/debs" "$dir/root"
+    echo "Downloading Debian's Noto fonts into $dir (about 300 MB, once)" >&2
+    if ! (cd "$dir/debs" && apt-get download -qq "${packages[@]}"); then
+        echo "startup.sh: apt-get download failed; after apt-get update it may not" >&2
+        exit 1
+    fi
+    for deb in "$dir"/debs/*.deb; do dpkg-deb -x "$deb" "$dir/root"; done
+    rm -rf "$dir/debs"
+    # The system's own Noto faces are left out, as the unpacked set holds them.
+    cat >"$dir/fonts.conf.new" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="no">/etc/fonts/fonts.conf</include>
+  <selectfont>
+    <rejectfont>
+      <glob>/usr/share/fonts/truetype/noto/*</glob>
+      <glob>/usr/share/fonts/opentype/noto/*</glob>
+    </rejectfont>
+  </selectfont>
+  <dir>$dir/root/usr/share/fonts</dir>
+  <include ignore_missing="yes">$dir/root/usr/share/fontconfig/conf.avail/70-fonts-noto-cjk.conf</include>
+  <cachedir>$dir/cache</cachedir>
+  <alias binding="strong">
+    <family>sans-serif</family>
+    <prefer><family>Noto Sans</family></prefer>
+  </alias>
+</fontconfig>
+CONF
+    FONTCONFIG_FILE=$dir/fonts.conf.new fc-cache "$dir/root/usr/share/fonts"
+    mv "$dir/fonts.conf.new" "$dir/fonts.conf"
+}
+fontconfig_file=
+if [ "$fonts" = noto-all ]; then
+    noto_all_fonts
+    fontconfig_file=$top/build/bench-fonts/fonts.conf
+elif [ -n "$fonts" ]; then
+    fontconfig_file=$top/tests/realwindow/fonts/$fonts.conf
+fi
 
 targets=(startup_probe startup_floor_window startup_floor_dialog startup_stop_at_paint)
 [ -n "$calendar" ] || { calendar=$top/build/calendar/calendar; targets+=(calendar); }
@@ -106,7 +159,7 @@ bus=$(head -1 "$runtime/bus")
 mkdir -m 700 "$runtime/xdg"
 clean_env=(env -i PATH=/usr/bin:/bin HOME="$HOME" LANG=C.UTF-8 DISPLAY="$display"
            XDG_RUNTIME_DIR="$runtime/xdg" DBUS_SESSION_BUS_ADDRESS="$bus")
-[ -n "$fonts" ] && clean_env+=(FONTCONFIG_FILE="$top/tests/realwindow/fonts/$fonts.conf")
+[ -n "$fontconfig_file" ] && clean_env+=(FONTCONFIG_FILE="$fontconfig_file")
 
 # measure LABEL PROGRAM [PROBE OPTIONS]: one probed start; prints "ms rss_kib pid".
 measure() {
