@@ -1,5 +1,7 @@
 // The floor for the tip of the day's start-up: the least a Qt dialog with a wrapped text and
-// two buttons does before it is painted.
+// two buttons does before it is painted. Built with FLOOR_DESIGNED_FACES, it also shows a line
+// in each of the calendar's two designed faces beside the interface font: what two more faces
+// cost any program, whatever else it does.
 
 #include <QApplication>
 #include <QDialog>
@@ -7,6 +9,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#ifdef FLOOR_DESIGNED_FACES
+#include "fonts.h"
+#endif
 
 int main(int argc, char *argv[])
 {
@@ -26,6 +32,19 @@ int main(int argc, char *argv[])
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(&dialog);
     layout->addWidget(text);
+#ifdef FLOOR_DESIGNED_FACES
+    // The month view's face and the notice's, asked for as the calendar asks for them.
+    QFont viewFont = Fonts::designed({"Courier New", "Liberation Mono"});
+    viewFont.setPointSizeF(9.75);
+    auto *month = new QLabel(QStringLiteral("December 2026"));
+    month->setFont(viewFont);
+    QFont noticeFont = Fonts::designed({"Arial", "Liberation Sans"});
+    noticeFont.setPointSizeF(7.5);
+    auto *notice = new QLabel(QStringLiteral("Copyright © 2001 Orvane Software"));
+    notice->setFont(noticeFont);
+    layout->addWidget(month);
+    layout->addWidget(notice);
+#endif
     layout->addLayout(buttons);
     QObject::connect(&dialog, &QDialog::finished, &app, &QCoreApplication::quit);
     dialog.show();

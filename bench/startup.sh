@@ -15,7 +15,9 @@
 # same for build/tip/tip where this tree has a tip program. Timed runs go on one private Xvfb
 # with no window manager and a private session bus, in N rounds that start every program once,
 # each program beside its floor. The calendar's time and memory are set against the dialog
-# floor, its instructions against the window floor; tip is set against the dialog floor. The
+# floor, its instructions against the window floor; tip is set against the dialog floor. A
+# third floor, the dialog floor with the calendar's two designed faces as well, tells what
+# those faces cost any program and what is left of the calendar's own start beside them. The
 # instructions are counted by callgrind up to the first flush of a picture to the screen, on
 # Xvfb and on the offscreen platform. Prints Markdown tables; raw figures and callgrind files
 # stay in build/bench-startup/.
@@ -105,7 +107,8 @@ elif [ -n "$fonts" ]; then
     fontconfig_file=$top/tests/realwindow/fonts/$fonts.conf
 fi
 
-targets=(startup_probe startup_floor_window startup_floor_dialog startup_stop_at_paint)
+targets=(startup_probe startup_floor_window startup_floor_dialog startup_floor_faces
+         startup_stop_at_paint)
 [ -n "$calendar" ] || { calendar=$top/build/calendar/calendar; targets+=(calendar); }
 if [ -z "$tip" ] && grep -qs 'qt_add_executable(tip\b' "$top/tip/CMakeLists.txt"; then
     tip=$top/build/tip/tip
@@ -117,12 +120,14 @@ probe=$top/build/bench/startup_probe
 stop_at_paint=$top/build/bench/libstartup_stop_at_paint.so
 floor_window=$top/build/bench/startup_floor_window
 floor_dialog=$top/build/bench/startup_floor_dialog
-# Every program that starts, as "name|path"; the floors are the least Qt programs of each shape.
+floor_faces=$top/build/bench/startup_floor_faces
+# Every program that starts, as "name|path"; the floors are the least Qt programs of each shape,
+# and the faces floor the dialog floor with the calendar's two designed faces as well.
 # A round starts them in this order, so that the calendar and tip each start beside the
 # dialog floor.
 programs=("calendar|$calendar" "dialog floor|$floor_dialog")
 [ -n "$tip" ] && programs+=("tip|$tip")
-programs+=("window floor|$floor_window")
+programs+=("faces floor|$floor_faces" "window floor|$floor_window")
 for entry in "${programs[@]}"; do
     IFS='|' read -r name program <<<"$entry"
     [ -x "$program" ] || { echo "startup.sh: no $name program at $program" >&2; exit 1; }
@@ -304,6 +309,12 @@ settled_row() { # FIGURE NAME FLOOR: medians of the settled runs, ratio of the m
     time_row "calendar, start → first paint on Xvfb ÷ window floor" calendar "window floor" 3 ""
     # The time's noise-free companion: the same start in instructions, beside the dialog floor.
     ir_row "calendar instructions to first paint, Xvfb ÷ dialog floor" calendar "dialog floor" xcb ""
+    # What the calendar's two faces beside the interface font cost any program, and what is
+    # left of the calendar's own start once they are counted.
+    time_row "faces floor, start → first paint on Xvfb ÷ dialog floor" "faces floor" "dialog floor" 3 ""
+    ir_row "faces floor instructions to first paint, Xvfb ÷ dialog floor" "faces floor" "dialog floor" xcb ""
+    time_row "calendar, start → first paint on Xvfb ÷ faces floor" calendar "faces floor" 3 ""
+    ir_row "calendar instructions to first paint, Xvfb ÷ faces floor" calendar "faces floor" xcb ""
     if [ -n "$tip" ]; then
         time_row "tip, start → first paint on Xvfb ÷ dialog floor" tip "dialog floor" 3 1.05
         time_row "tip peak RSS ÷ dialog floor" tip "dialog floor" 4 1.05
