@@ -13,7 +13,6 @@
 #include <functional>
 
 class QTimer;
-
 class QWidget;
 
 namespace WindowFrame {
@@ -65,9 +64,6 @@ public:
     FrameWatch(QWidget *window, QMarginsF known, std::function<void(bool placing)> changed,
                Placing placing = Placing::None);
     ~FrameWatch() override;
-
-    // Whether the window is still the program's to place.
-    bool placing() const { return m_placing; }
 
 private:
     class Filter;

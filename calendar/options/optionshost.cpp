@@ -68,6 +68,14 @@ private:
     QPointer<QWidget> m_mainWindow;
 };
 
+// Centres the dialog with the frame the window manager publishes, which Qt may not count
+// yet where it came late, and places its client inside that frame.
+void centreInPublishedFrame(frmOptions *dialog)
+{
+    dialog->recentre(WindowFrame::outerSize(dialog).toSize() - dialog->size());
+    WindowFrame::keepFramePosition(dialog);
+}
+
 } // namespace
 
 OptionsHost::OptionsHost(CalendarView &view, ProgramStarter &starter, QWidget *mainWindow)
@@ -147,16 +155,11 @@ void OptionsHost::open()
     QMarginsF centredWith; // the frame its load's centring reckoned with: none yet
     if (WindowFrame::learnBeforeMapping(dialog)) {
         centredWith = WindowFrame::margins(dialog);
-        dialog->recentre(WindowFrame::outerSize(dialog).toSize() - dialog->size());
-        WindowFrame::keepFramePosition(dialog);
+        centreInPublishedFrame(dialog);
     }
     new FrameWatch(dialog, centredWith, [d = dialog.data()](bool) {
-        if (!d->isVisible())
-            return;
-        // Qt may not count a frame that came late yet: centred with the one published, and
-        // the client placed inside it.
-        d->recentre(WindowFrame::outerSize(d).toSize() - d->size());
-        WindowFrame::keepFramePosition(d);
+        if (d->isVisible())
+            centreInPublishedFrame(d);
     });
     const ModalGuard guard(dialog, m_mainWindow);
     dialog->exec();

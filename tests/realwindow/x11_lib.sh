@@ -197,10 +197,10 @@ start_wm() {
                     DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$log")
                     XAUTHORITY=$(ls "$wm_runtime"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)
                     export DISPLAY XAUTHORITY
-                fi
-                true & ;; # wm stays mutter's PID
+                fi ;;
             *) echo "unknown window manager $1" >&2; return 1 ;;
         esac
+        # mutter-wayland's branch has its PID already: the last one started there is not it.
         [ "$1" = mutter-wayland ] || { wm=$!; started "$wm"; }
         if wait_until 20 "$1 to take over the screen" wm_up "$wm" && ! not_running "$wm"; then
             rm -f "$log"
