@@ -39,6 +39,13 @@ constexpr float ViewHeightMargin = 1000;
 constexpr float ViewWidthMargin = 100;
 constexpr float NoticeOffset = 1400;
 
+// The view and the notice are placed for the frame the design was drawn for: the one with
+// which the designed client area gives the designed view (25 x 790 twips, caption and menu
+// bar included). A window manager's taller title bar or wider borders would otherwise push
+// them out of the client area; the minimum and the centring keep the real frame.
+constexpr float DesignedFrameWidth = ViewWidth + ViewWidthMargin - ClientWidth;
+constexpr float DesignedFrameHeight = ViewHeight + ViewHeightMargin - ClientHeight;
+
 // A frame of fractional device-independent pixels (QT_SCALE_FACTOR=1.5) leaves the outer size
 // a fraction under a whole pixel; that much counts as reached.
 constexpr float FrameSlack = 0.01f;
@@ -183,6 +190,16 @@ float Form1::outerHeightTwips() const
     return float(WindowFrame::outerSize(this).height()) * Twips::PerPixel;
 }
 
+float Form1::layoutWidthTwips() const
+{
+    return Twips::fromPixels(centralWidget()->width()) + DesignedFrameWidth;
+}
+
+float Form1::layoutHeightTwips() const
+{
+    return Twips::fromPixels(centralWidget()->height()) + DesignedFrameHeight;
+}
+
 void Form1::setOuterWidthTwips(float twips)
 {
     const QMarginsF frame = WindowFrame::margins(this);
@@ -218,12 +235,14 @@ void Form1::layOut()
         setOuterHeightTwips(MinimumOuter);
     if (springBack && outerWidthTwips() < MinimumOuter - FrameSlack * Twips::PerPixel)
         setOuterWidthTwips(MinimumOuter);
-    m_calendar->setHeightTwips(outerHeightTwips() - ViewHeightMargin);
-    m_calendar->setWidthTwips(outerWidthTwips() - ViewWidthMargin);
-    // The label's width, not its height, as the layout has always reckoned it.
+    m_calendar->setHeightTwips(layoutHeightTwips() - ViewHeightMargin);
+    m_calendar->setWidthTwips(layoutWidthTwips() - ViewWidthMargin);
+    // The label's width, not its height, as the layout has always reckoned it; a label
+    // taller than the design's still shows its last line whole.
     const float noticeWidth = Twips::fromPixels(m_notice->width());
+    const int noticeTop = Twips::toPixels(layoutHeightTwips() - noticeWidth + NoticeOffset);
     m_notice->move(m_notice->x(),
-                   Twips::toPixels(outerHeightTwips() - noticeWidth + NoticeOffset));
+                   qMin(noticeTop, centralWidget()->height() - m_notice->height()));
 }
 
 void Form1::resizeEvent(QResizeEvent *event)

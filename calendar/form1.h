@@ -38,6 +38,10 @@ public:
     // The outer size (frame, caption and menu bar included) in twips.
     float outerWidthTwips() const;
     float outerHeightTwips() const;
+    // The outer size that places the view and the notice: the client area below the menu bar
+    // with the designed frame around it, whatever frame the window manager draws.
+    float layoutWidthTwips() const;
+    float layoutHeightTwips() const;
 
     CalendarView *calendar() const { return m_calendar; }
     OptionsHost &options() const { return *m_options; }

@@ -196,13 +196,18 @@ def x_window(pid, title):
     return wait_for(f"the X window {title!r}", probe)
 
 
-def outer_geometry(wid):
-    """The window's outer rectangle on screen: its client's plus the frame it publishes."""
+def client_geometry(wid):
+    """The window's client rectangle on screen, as the X server has it."""
     info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True,
                           timeout=10).stdout
     field = {k.strip(): v.strip() for k, _, v in (line.partition(":") for line in info.splitlines())}
-    x, y = int(field["Absolute upper-left X"]), int(field["Absolute upper-left Y"])
-    w, h = int(field["Width"]), int(field["Height"])
+    return (int(field["Absolute upper-left X"]), int(field["Absolute upper-left Y"]),
+            int(field["Width"]), int(field["Height"]))
+
+
+def outer_geometry(wid):
+    """The window's outer rectangle on screen: its client's plus the frame it publishes."""
+    x, y, w, h = client_geometry(wid)
     extents = subprocess.run(["xprop", "-id", wid, "_NET_FRAME_EXTENTS"], capture_output=True,
                              text=True, timeout=10).stdout.partition("=")[2]
     left, right, top, bottom = (int(v) for v in extents.split(",")) if extents.strip() else (0,) * 4
@@ -225,12 +230,20 @@ def maximized_checks(wid, table, notice):
     settle("the maximized size to settle",
            lambda: (outer_geometry(wid), extents(table), extents(notice)))
     _, _, outer_w, outer_h = outer_geometry(wid)
+    _, client_y, client_w, client_h = client_geometry(wid)
     _, view_y, view_w, view_h = extents(table)
-    _, notice_y, notice_w, _ = extents(notice)
-    # Twips at 96 dpi: 15 a pixel. The view is the outer size less 100 x 1000; the notice's
-    # top is the outer height less its width plus 1400, from the top of the view's area.
-    rules = {"view width": (view_w, outer_w - 100 / 15), "view height": (view_h, outer_h - 1000 / 15),
-             "notice top": (notice_y - view_y, outer_h - notice_w + 1400 / 15)}
+    _, notice_y, notice_w, notice_h = extents(notice)
+    # Twips at 96 dpi: 15 a pixel. The layout's outer size is the client area below the menu
+    # bar (from the view's top) in the frame the design was drawn for, with which the designed
+    # client area of 5730 x 3210 gives the designed view of 5655 x 3000: 25 x 790 twips. The
+    # view is that outer size less 100 x 1000; the notice's top is its height less the
+    # notice's width plus 1400, from the top of the view's area, and no lower than its own
+    # height above the client's bottom.
+    area_h = client_y + client_h - view_y
+    layout_w, layout_h = client_w + 25 / 15, area_h + 790 / 15
+    rules = {"view width": (view_w, layout_w - 100 / 15),
+             "view height": (view_h, layout_h - 1000 / 15),
+             "notice top": (notice_y - view_y, min(layout_h - notice_w + 1400 / 15, area_h - notice_h))}
     for what, (seen, ruled) in rules.items():
         check(f"maximized to {outer_w}x{outer_h} outer, the {what} is {ruled:.1f} px to 1 px: {seen}",
               abs(seen - ruled) <= 1, f"{seen} px")

@@ -62,6 +62,23 @@ int px(float twips)
 {
     return Twips::toPixels(twips);
 }
+
+// The outer size the view and the notice are placed for: the client area below the menu bar
+// in the frame with which the designed client area (5730 x 3210) gives the designed view
+// (5655 x 3000) by the rules width - 100 and height - 1000, whatever frame the window has.
+QSizeF layoutOuterTwips(const Form1 &w)
+{
+    const QSize client = w.centralWidget()->size();
+    return {Twips::fromPixels(client.width()) + 5655 + 100 - 5730,
+            Twips::fromPixels(client.height()) + 3000 + 1000 - 3210};
+}
+
+// The view and the notice lie whole in the client area below the menu bar.
+bool wholeInClient(const Form1 &w, const QWidget *notice)
+{
+    const QRect client = w.centralWidget()->rect();
+    return client.contains(w.calendar()->geometry()) && client.contains(notice->geometry());
+}
 } // namespace
 
 void tst_Form1::loadStepSetsToday()
@@ -107,15 +124,16 @@ void tst_Form1::layout()
     resizeOuter(*w, asked);
     QTRY_COMPARE(w->frameGeometry().size(), expected);
 
-    const float outerH = Twips::fromPixels(expected.height());
-    const float outerW = Twips::fromPixels(expected.width());
-    QCOMPARE(w->calendar()->height(), px(outerH - 1000));
-    QCOMPARE(w->calendar()->width(), px(outerW - 100));
+    const QSizeF outer = layoutOuterTwips(*w);
+    QCOMPARE(w->calendar()->height(), px(float(outer.height()) - 1000));
+    QCOMPARE(w->calendar()->width(), px(float(outer.width()) - 100));
     QCOMPARE(w->calendar()->pos(), QPoint(0, 0));
     auto *notice = w->findChild<QLabel *>(QStringLiteral("Label1"));
     QVERIFY(notice);
-    QCOMPARE(notice->y(), px(outerH - Twips::fromPixels(notice->width()) + 1400));
+    const int ruled = px(float(outer.height()) - Twips::fromPixels(notice->width()) + 1400);
+    QCOMPARE(notice->y(), qMin(ruled, w->centralWidget()->height() - notice->height()));
     QCOMPARE(notice->x(), px(120));
+    QVERIFY(wholeInClient(*w, notice));
 }
 
 void tst_Form1::minimizedWindowIsLeftAlone()
@@ -123,7 +141,7 @@ void tst_Form1::minimizedWindowIsLeftAlone()
     RecordingStarter starter;
     std::unique_ptr<Form1> w(shownWindow(starter));
     w->resize(600, 400);
-    QTRY_COMPARE(w->calendar()->width(), px(Twips::fromPixels(w->frameGeometry().width()) - 100));
+    QTRY_COMPARE(w->calendar()->width(), px(float(layoutOuterTwips(*w).width()) - 100));
     const QSize viewBefore = w->calendar()->size();
 
     w->showMinimized();
@@ -132,15 +150,13 @@ void tst_Form1::minimizedWindowIsLeftAlone()
 
     w->showNormal();
     w->resize(700, 500);
-    QTRY_COMPARE(w->calendar()->size(),
-                 QSize(px(Twips::fromPixels(w->frameGeometry().width()) - 100),
-                       px(Twips::fromPixels(w->frameGeometry().height()) - 1000)));
+    QTRY_COMPARE(w->calendar()->size(), QSize(px(float(layoutOuterTwips(*w).width()) - 100),
+                                              px(float(layoutOuterTwips(*w).height()) - 1000)));
 
     w->showMaximized();
     QTRY_VERIFY(w->isMaximized());
-    QTRY_COMPARE(w->calendar()->size(),
-                 QSize(px(Twips::fromPixels(w->frameGeometry().width()) - 100),
-                       px(Twips::fromPixels(w->frameGeometry().height()) - 1000)));
+    QTRY_COMPARE(w->calendar()->size(), QSize(px(float(layoutOuterTwips(*w).width()) - 100),
+                                              px(float(layoutOuterTwips(*w).height()) - 1000)));
 }
 
 void tst_Form1::noticeTopFollowsItsWidth()
@@ -150,15 +166,23 @@ void tst_Form1::noticeTopFollowsItsWidth()
     auto *notice = w->findChild<QLabel *>(QStringLiteral("Label1"));
     QVERIFY(notice);
 
-    // A 2340-twip label sits 940 twips above the outer bottom edge.
-    notice->resize(px(2340), notice->height());
+    const auto outerHeight = [&] { return float(layoutOuterTwips(*w).height()); };
+    // A 2340-twip label sits 940 twips above the outer bottom edge: one 150 twips high ends
+    // on the client's bottom edge.
+    notice->resize(px(2340), px(150));
     w->resize(500, 400);
-    QTRY_COMPARE(notice->y(), px(Twips::fromPixels(w->frameGeometry().height()) - 940));
+    QTRY_COMPARE(notice->y(), px(outerHeight() - 940));
+    QCOMPARE(notice->geometry().bottom(), w->centralWidget()->height() - 1);
 
     // A wider label moves up by the difference.
-    notice->resize(px(3000), notice->height());
+    notice->resize(px(3000), px(150));
     w->resize(500, 420);
-    QTRY_COMPARE(notice->y(), px(Twips::fromPixels(w->frameGeometry().height()) - 1600));
+    QTRY_COMPARE(notice->y(), px(outerHeight() - 1600));
+
+    // A taller one still shows its last line whole.
+    notice->resize(px(2340), px(300));
+    w->resize(500, 440);
+    QTRY_COMPARE(notice->y(), w->centralWidget()->height() - px(300));
 }
 
 void tst_Form1::hiddenTextsHoldTheAboutTexts()

@@ -1,0 +1,72 @@
+#!/usr/bin/python3
+"""Whether the calendar's view and notice lie whole inside its client area, as a screen reader
+finds them:   whole_in_client.py PID X Y WIDTH HEIGHT
+
+X Y WIDTH HEIGHT is the client's rectangle on screen (xwininfo's). Prints the view's and the
+notice's extents and how far each lies outside; exits 0 when both lie whole inside, 1 when
+not, 2 when they could not be read within the time allowed."""
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+pid = int(sys.argv[1])
+cx, cy, cw, ch = (int(v) for v in sys.argv[2:6])
+
+
+def nodes(root):
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        yield node
+        stack.extend(c for c in (node.getChildAtIndex(i) for i in range(node.childCount)) if c)
+
+
+def read():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+    desktop = pyatspi.Registry.getDesktop(0)
+    app = next((a for a in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
+                if a and a.get_process_id() == pid), None)
+    if app is None:
+        return None
+    found = {}
+    for node in nodes(app):
+        role = node.getRole()
+        # The view is the table of days; its cells and selectors lie inside it.
+        if role == pyatspi.ROLE_TABLE and "view" not in found:
+            found["view"] = node
+        elif role == pyatspi.ROLE_LABEL and "2001" in (node.name or ""):
+            found["notice"] = node
+    if len(found) < 2:
+        return None
+    return {what: node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            for what, node in found.items()}
+
+
+deadline = time.monotonic() + 20
+boxes = None
+while boxes is None:
+    try:
+        boxes = read()
+    except Exception:  # objects go stale while the window changes
+        boxes = None
+    if boxes is None:
+        if time.monotonic() > deadline:
+            print("      the view and the notice were not found on the accessibility bus")
+            sys.exit(2)
+        time.sleep(0.1)
+
+whole = True
+for what in ("view", "notice"):
+    b = boxes[what]
+    over = {"left": cx - b.x, "top": cy - b.y, "right": b.x + b.width - (cx + cw),
+            "bottom": b.y + b.height - (cy + ch)}
+    out = {side: px for side, px in over.items() if px > 0}
+    whole = whole and not out
+    print(f"      {what} {b.width}x{b.height} at {b.x},{b.y}; client {cw}x{ch} at {cx},{cy}: "
+          + (", ".join(f"{px} px out at the {side}" for side, px in out.items()) or "whole")
+          + f" (bottom {ch - (b.y - cy + b.height)} px above the client's)")
+sys.exit(0 if whole else 1)
