@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -25,6 +26,8 @@ public:
         , m_mainWindow(mainWindow)
     {
         dialog->installEventFilter(this);
+        if (QWindow *window = dialog->windowHandle())
+            window->installEventFilter(this);
         if (mainWindow)
             mainWindow->installEventFilter(this);
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) {
@@ -42,6 +45,15 @@ private:
                 m_mainWindow->showMinimized();
             return false;
         }
+        if (m_dialog && watched == m_dialog->windowHandle()) {
+            // The focus that went to the main window while the dialog was off screen stays
+            // there when the window manager gives the dialog back without focusing it: Qt
+            // hands a blocked window's focus to its modal dialog only while that is exposed.
+            if (event->type() == QEvent::Expose && m_dialog->windowHandle()->isExposed()
+                && mainWindowHasFocus())
+                QTimer::singleShot(0, m_dialog, [this] { takeFocusBack(); });
+            return false;
+        }
         switch (event->type()) {
         case QEvent::WindowActivate:
         case QEvent::WindowStateChange:
@@ -57,11 +69,28 @@ private:
 
     void bringBack()
     {
-        if (!m_dialog || !m_dialog->isVisible() || !m_dialog->isMinimized())
+        if (!m_dialog || !m_dialog->isVisible())
             return;
+        if (!m_dialog->isMinimized()) {
+            takeFocusBack();
+            return;
+        }
         m_dialog->setWindowState(m_dialog->windowState() & ~Qt::WindowMinimized);
         m_dialog->raise();
         m_dialog->activateWindow();
+    }
+
+    bool mainWindowHasFocus() const
+    {
+        return m_mainWindow && QGuiApplication::focusWindow()
+            && QGuiApplication::focusWindow() == m_mainWindow->windowHandle();
+    }
+
+    // Keys go to Qt's focus window, and the blocked main window would drop them all.
+    void takeFocusBack()
+    {
+        if (m_dialog && m_dialog->isVisible() && !m_dialog->isMinimized() && mainWindowHasFocus())
+            m_dialog->activateWindow();
     }
 
     QPointer<QWidget> m_dialog;

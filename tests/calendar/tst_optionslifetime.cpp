@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,6 +34,8 @@ private slots:
     void pendingSettingsOutliveUnload();
     void cancelledChoicesAreNotApplied();
     void centred();
+    void focusOnTheMainWindowGoesToTheDialog_data();
+    void focusOnTheMainWindowGoesToTheDialog();
     void preloadFollowsTheFirstPaint();
     void inputBeforeTheFirstPaintWaitsForThePreload_data();
     void inputBeforeTheFirstPaintWaitsForThePreload();
@@ -376,6 +379,41 @@ void tst_OptionsLifetime::centred()
 
 // The window's first picture does not wait for the preload, which follows it unasked; the
 // first opening is still that preloaded dialog, as start-up loaded it.
+void tst_OptionsLifetime::focusOnTheMainWindowGoesToTheDialog_data()
+{
+    QTest::addColumn<bool>("minimizedFirst");
+    QTest::newRow("while the dialog shows") << false;
+    QTest::newRow("minimized, then given back") << true;
+}
+
+// A window manager may give the main window the focus while its modal dialog shows, or
+// before it gives the dialog back; keys reach Qt's focus window, and the blocked main window
+// would drop them, so the focus goes on to the dialog and Escape there closes it.
+void tst_OptionsLifetime::focusOnTheMainWindowGoesToTheDialog()
+{
+    QFETCH(bool, minimizedFirst);
+    RecordingStarter starter;
+    Form1 w(starter, [] { return QDate(2026, 12, 22); });
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    bool focusedDialog = false, closedByEscape = false;
+    whileOpen(w.options(), [&](frmOptions *d) {
+        if (minimizedFirst) {
+            d->showMinimized();
+            QTRY_VERIFY(w.isMinimized());
+            w.showNormal();
+        }
+        w.windowHandle()->requestActivate();
+        focusedDialog = QTest::qWaitFor([&] {
+            return QGuiApplication::focusWindow() == d->windowHandle() && !d->isMinimized();
+        });
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+        closedByEscape = QTest::qWaitFor([&] { return !d->isVisible(); }, 2000);
+    });
+    QVERIFY(focusedDialog);
+    QVERIFY(closedByEscape);
+}
+
 void tst_OptionsLifetime::preloadFollowsTheFirstPaint()
 {
     RecordingStarter starter;

@@ -35,7 +35,10 @@ same_picture() {
 
 gone() { wait_until 5 "window $1 to close" not_viewable "$1"; }
 ended() { wait_until 5 "process $1 to end" not_running "$1"; }
-activate() { timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null; wait_until 5 "window $1 to be active" is_active "$1"; }
+activate() {
+    timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null
+    wait_until 5 "window $1 to be active" is_active "$1" && wait_until 5 "window $1 to have the keyboard" has_focus "$1"
+}
 
 [ -n "$shots" ] && mkdir -p "$shots"
 

@@ -52,6 +52,23 @@ start_wm "$name" || { fail "$name starts"; summary; exit 1; }
 read -r screen_w screen_h < <(screen_size)
 echo "      $name on a ${screen_w}x$screen_h screen"
 
+# The view and the notice as a screen reader finds them, against the client's rectangle; the
+# accessibility bus is started before the calendar, so that it offers them there.
+bus_launcher=/usr/libexec/at-spi-bus-launcher
+if [ -x $bus_launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+    $bus_launcher --launch-immediately >/dev/null 2>&1 &
+    started $!
+    wait_until 10 "the accessibility bus" dbus-send --session --print-reply --dest=org.a11y.Bus \
+        /org/a11y/bus org.a11y.Bus.GetAddress
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    whole_in_client() { # label
+        check "$1: the view and the notice lie whole in the client" \
+            /usr/bin/python3 "$here/whole_in_client.py" "$cal" $(client "$main")
+    }
+else
+    whole_in_client() { echo "      $1: not read through the accessibility bus (python3-pyatspi, at-spi2-core)"; }
+fi
+
 # --- the main window: size and place from the first frame ---------------------------------
 (cd "$(dirname "$calendar")" && exec "$calendar") &
 cal=$!
@@ -79,6 +96,7 @@ check "start: centred to 2 px (outer $start)" centred "$main" 2
 check "start: the same size from the first frame on (first client $first_client)" \
     test "$(client "$main" | cut -d' ' -f3-)" = "$cw $ch"
 check "start: in the task bar" lacks_state "$main" _NET_WM_STATE_SKIP_TASKBAR
+whole_in_client "start"
 
 # maximize → restore, at once and again from the minimum size.
 maximize_restore() { # label
@@ -89,10 +107,12 @@ maximize_restore() { # label
         fail "$1: maximizes"; return
     fi
     full=$(settled 5 outer "$main")
+    whole_in_client "$1: maximized"
     wmctrl -i -r "$main" -b remove,maximized_vert,maximized_horz
     wait_until 5 "the restored state" lacks_state "$main" _NET_WM_STATE_MAXIMIZED_HORZ
     after=$(settled 5 outer "$main")
     check "$1: maximized to $full, restored to $after as it was ($before)" test "$after" = "$before"
+    whole_in_client "$1: restored"
 }
 maximize_restore "maximize → restore right after start"
 
@@ -126,11 +146,13 @@ dragged=$(settled 5 outer "$main")
 read -r _ _ ow oh <<<"$dragged"
 check "$how: ${ow}x$oh stops at ${min_outer}x$min_outer outer" \
     both near "$ow" $min_outer -- near "$oh" $min_outer
+whole_in_client "at the minimum"
 maximize_restore "maximize → restore from the minimum"
 
 # --- the Options dialog: centred, off the task bar, never out of reach -------------------
 timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
 wait_until 5 "the main window to be active" is_active "$main"
+wait_until 5 "the main window to have the keyboard" has_focus "$main"
 xdotool key --clearmodifiers alt+c
 xdotool key o
 if dialog=$(wait_window 10 $cal "Options"); then
@@ -161,6 +183,7 @@ if dialog=$(wait_window 10 $cal "Options"); then
     # keys go to the focus, as a person's do: the dialog has it first (a busy window manager
     # may not yet have given it back after the minimize).
     wait_until 10 "the dialog to take the focus" activated "$dialog"
+    wait_until 5 "the dialog to have the keyboard" has_focus "$dialog"
     xdotool key ctrl+Tab Tab alt+Down
     if wait_until 5 "the first-day list to open" popup_window $cal && list=$(popup_window $cal); then
         xdotool key Escape
@@ -178,6 +201,7 @@ else
 fi
 
 timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
+wait_until 5 "the main window to have the keyboard" has_focus "$main"
 xdotool key --clearmodifiers F12
 check "F12 ends the calendar" wait_until 5 "the calendar to end" not_running $cal
 
@@ -198,6 +222,7 @@ if tipwin=$(wm= wait_window 20 $tp "Tip of the Day"); then
     # Started, it takes the focus, so that Enter closes it at once.
     check "tip: the active window once it opens" wait_until 5 "the tip to be active" is_active "$tipwin"
     timeout 5 xdotool windowactivate --sync "$tipwin" 2>/dev/null
+    wait_until 5 "the tip to have the keyboard" has_focus "$tipwin"
     xdotool key --clearmodifiers Return
     check "Enter ends the tip" wait_until 5 "the tip to end" not_running $tp
 else

@@ -109,6 +109,9 @@ iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic' 
 shown_normally() { viewable "$1" && ! iconic "$1"; }
 active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# //p'; }
 is_active() { [ "$(printf '%d' "$(active_window)" 2>/dev/null)" = "$1" ]; }
+# has_focus WINDOW: the X input focus, where keys go, is in WINDOW, as a person sees by its
+# focused look; the window manager may call a window active before it gives it the keyboard.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 # activated WINDOW: asks the window manager to activate WINDOW; true once it is the active one.
 activated() { timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1; is_active "$1"; }
 
