@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "images.h"
 #include "programstarter.h"
+#include "qttranslations.h"
 #include "version.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ int main(int argc, char *argv[])
     QApplication::setStyle(new Images::KnownFormatStyle);
     if (choseX11)
         DesktopWindow::forgetPlatformChoice();
+    // Before the first window: Qt's own texts in the system's language.
+    QtTranslations::install();
     QApplication::setApplicationVersion(QLatin1String(Version::Text));
     // Ties the windows to the installed desktop entry, for its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.orvane.Calendar"));

@@ -1,5 +1,6 @@
 #include "desktopwindow.h"
 #include "frmtip.h"
+#include "qttranslations.h"
 #include "tipversion.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (choseX11)
         DesktopWindow::forgetPlatformChoice();
+    // Before the first window: Qt's own texts in the system's language.
+    QtTranslations::install();
     QApplication::setApplicationVersion(QLatin1String(TipVersion::Text));
     // Ties the window to the installed desktop entry, for its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.orvane.TipOfTheDay"));

@@ -1,9 +1,10 @@
 # Sourced by run.sh and test.sh: installs the Debian packages that are missing, then
 # configures and builds into build/ (incremental on later runs).
 
-# The packages that building and running need; test.sh adds its own.
+# The packages that building and running need; test.sh adds its own. Qt's translations give
+# its own texts (standard buttons, context menus) in the system's language.
 ORVANE_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev libicu-dev
-                 fonts-liberation2 xdg-utils)
+                 fonts-liberation2 xdg-utils qt6-translations-l10n)
 
 orvane_install_missing() {
     local missing=() pkg
@@ -24,6 +25,40 @@ orvane_install_missing() {
         echo "  apt-get install ${missing[*]}" >&2
         exit 1
     fi
+}
+
+# orvane_generate_locales LOCALE...: makes the named system locales (tr_TR.UTF-8) available:
+# each one missing from /etc/locale.gen is added to it, as Debian's list of supported locales
+# spells it, and locale-gen builds them. Nothing is done for locales already available.
+orvane_generate_locales() {
+    local missing=() name line available
+    available=$(locale -a 2>/dev/null)
+    for name in "$@"; do
+        # locale -a spells the charset its own way: tr_TR.utf8 for tr_TR.UTF-8.
+        grep -qixF "${name//-/}" <<<"$available" || missing+=("$name")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    orvane_install_missing locales
+    local as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "These locales are missing. Add them to /etc/locale.gen as root, then run locale-gen:" >&2
+            echo "  ${missing[*]}" >&2
+            exit 1
+        fi
+        as_root=(sudo)
+    fi
+    echo "Generating locales: ${missing[*]}"
+    for name in "${missing[@]}"; do
+        line=$(grep -m1 -xE "${name//./[.]} [^ ]+" /usr/share/i18n/SUPPORTED) || {
+            echo "Debian does not know the locale $name (/usr/share/i18n/SUPPORTED)" >&2
+            exit 1
+        }
+        grep -qxF "$line" /etc/locale.gen 2>/dev/null \
+            || "${as_root[@]}" tee -a /etc/locale.gen <<<"$line" >/dev/null
+    done
+    "${as_root[@]}" locale-gen >/dev/null
 }
 
 # orvane_build [cmake arguments...] [-- targets...]: configures build/ and builds the

@@ -36,8 +36,8 @@ else
     grep -v '^running with root privileges' "$work/lintian.log" | sed 's/^/      /'
 fi
 
-check "the package depends on Qt, xdg-utils and the fonts" \
-    bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6 && dpkg-deb -f '$deb' Depends | grep -q xdg-utils && dpkg-deb -f '$deb' Depends | grep -q fonts-liberation2"
+check "the package depends on Qt, its translations, xdg-utils and the fonts" \
+    bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6 && dpkg-deb -f '$deb' Depends | grep -q qt6-translations-l10n && dpkg-deb -f '$deb' Depends | grep -q xdg-utils && dpkg-deb -f '$deb' Depends | grep -q fonts-liberation2"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
