@@ -23,6 +23,8 @@ orvane_install_missing clang libclang-rt-14-dev dpkg-dev file desktop-file-utils
     lintian
 # The accessibility check reads the real windows through the accessibility bus.
 orvane_install_missing python3-pyatspi at-spi2-core dbus
+# The tips file is found in another letter case whatever the locale, a Turkish one included.
+orvane_generate_locales tr_TR.UTF-8 ru_RU.UTF-8
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON

@@ -39,3 +39,36 @@ orvane_build() {
     cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${args[@]}" >/dev/null \
         && cmake --build "$top/build" --parallel "${targets[@]}"
 }
+
+# orvane_generate_locales NAME...: makes the C library's locales named (tr_TR.UTF-8 and the
+# like) available, generating the missing ones with Debian's locales package.
+orvane_generate_locales() {
+    local missing=() name codeset have
+    have=$(locale -a 2>/dev/null)
+    for name in "$@"; do
+        # locale -a spells tr_TR.UTF-8 as tr_TR.utf8.
+        codeset=${name#*.}
+        codeset=${codeset,,}
+        grep -qxF "${name%%.*}.${codeset//-/}" <<<"$have" || missing+=("$name")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    orvane_install_missing locales
+    local root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "These locales are missing. Add them to /etc/locale.gen as root, then run locale-gen:" >&2
+            echo "  ${missing[*]}" >&2
+            exit 1
+        fi
+        root=(sudo)
+    fi
+    echo "Generating locales: ${missing[*]}"
+    for name in "${missing[@]}"; do
+        local line="$name ${name#*.}"
+        # Debian's list holds every supported locale commented out; failing that, added.
+        "${root[@]}" sed -i "s/^# *${line//./\\.}\$/$line/" /etc/locale.gen || true
+        grep -qxF "$line" /etc/locale.gen || echo "$line" | "${root[@]}" tee -a /etc/locale.gen >/dev/null
+    done
+    "${root[@]}" locale-gen >/dev/null
+}
