@@ -850,7 +850,11 @@ std::optional<std::string> findIgnoringCase(const std::string &path)
     while (const dirent *entry = ::readdir(dir.get())) {
         const std::string_view candidate(entry->d_name);
         // Of several, the first in byte order of the names, whatever order the folder lists.
-        if ((best && candidate >= *best) || foldedName(candidate) != wanted)
+        if (best && candidate >= *best)
+            continue;
+        // Folded code point for code point, so a match has as many, of one to four bytes each.
+        if (candidate.size() < wanted->size() || candidate.size() > 4 * wanted->size()
+            || foldedName(candidate) != wanted)
             continue;
         // Only what the exact name would be read as: a regular file, or a link to one.
         struct stat st;
