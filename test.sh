@@ -23,7 +23,8 @@ orvane_install_missing clang libclang-rt-14-dev dpkg-dev file desktop-file-utils
     lintian
 # The accessibility check reads the real windows through the accessibility bus.
 orvane_install_missing python3-pyatspi at-spi2-core dbus
-# Qt's texts are checked in the system languages of Turkish and Russian desktops.
+# Qt's texts are checked in the system languages of Turkish and Russian desktops, and the
+# tips file is found in another letter case under a Turkish locale too.
 orvane_generate_locales tr_TR.UTF-8 ru_RU.UTF-8
 
 werror=OFF

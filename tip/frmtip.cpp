@@ -216,9 +216,18 @@ bool frmTip::LoadTips(const QString &sFile)
 
 bool frmTip::loadTips(const std::string &path)
 {
-    const QString sFile = QFile::decodeName(QByteArray::fromStdString(path));
+    std::string found = path;
+    TipsFile::Outcome outcome = TipList.read(path);
+    if (outcome.status == TipsFile::Status::NotFound) {
+        // Copied from a disk whose names ignore case, or saved by an editor that lowers them;
+        // the folder is listed only then, so that the usual start costs nothing more.
+        if (std::optional<std::string> other = findIgnoringCase(path)) {
+            found = std::move(*other);
+            outcome = TipList.read(found);
+        }
+    }
+    const QString sFile = QFile::decodeName(QByteArray::fromStdString(found));
     m_tipsPath = sFile;
-    const TipsFile::Outcome outcome = TipList.read(path);
     switch (outcome.status) {
     case TipsFile::Status::NotFound:
         m_state = State::FileMissing;

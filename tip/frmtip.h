@@ -47,7 +47,8 @@ public:
 
     // Reads `sFile` into the tip list and shows a first random tip; false when `sFile` is
     // empty or names no file, and also when it names one that cannot be read (then the tip
-    // area says why).
+    // area says why). Without a file of the exact name, one whose name differs only in
+    // letter case is read instead.
     bool LoadTips(const QString &sFile);
 
     // Shows the current tip in the tip area; does nothing while the list is empty.

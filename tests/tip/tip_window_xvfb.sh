@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window under an X server (run inside xvfb-run): its place, size, frame and kind as
 # the window manager sees them, Enter, Esc and Alt+C ending the program while Alt+N does not,
-# and Next Tip after the tips file was edited, removed or moved while the program ran.
+# Next Tip after the tips file was edited, removed or moved while the program ran, and a tips
+# file named in lower case read under a Turkish locale.
 #   tip_window_xvfb.sh TIP_BINARY
 set -euo pipefail
 source "$(dirname "$(readlink -f "$0")")/../realwindow/x11_lib.sh"
@@ -17,8 +18,8 @@ wm= # none: the client's own place is what the program asked for
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-start() {
-    (cd "$app" && exec ./tip) & pid=$!
+start() { # start [NAME=VALUE...]: the program with these in its environment
+    (cd "$app" && exec env "$@" ./tip) & pid=$!
     started $pid
     window=$(wait_window 20 "$pid" "Tip of the Day") || fail "the window did not appear"
 }
@@ -111,5 +112,27 @@ for size in small large; do
         ended || fail "$size file, $change: Escape did not end the program"
         [ $change = move ] && mv "$work/moved" "$app"
     done
+done
+# A tips file named in lower case, as a disk or an editor that ignores case leaves it, under a
+# Turkish locale, whose rules would lower "I" to a dotless "ı": the window shows what the same
+# file shows as TIPOFDAY.TXT, which is not what it shows when there is none.
+turkish=tr_TR.UTF-8
+if ! locale -a | grep -qx 'tr_TR.utf8'; then
+    echo "NOTE: the locale tr_TR.UTF-8 is not generated (test.sh generates it); C.UTF-8 instead" >&2
+    turkish=C.UTF-8
+fi
+for name in TIPOFDAY.TXT tipofday.txt none; do
+    rm -f "$app/TIPOFDAY.TXT" "$app/tipofday.txt"
+    [ $name = none ] || printf 'The only tip.\r\n' > "$app/$name"
+    start LANG=$turkish LC_ALL=$turkish
+    timeout 5 xdotool windowfocus --sync "$window"
+    shown=$(settled 10 picture) || fail "$name: the window kept changing"
+    case $name in
+        TIPOFDAY.TXT) exact=$shown ;;
+        tipofday.txt) [ "$shown" = "$exact" ] || fail "tipofday.txt under $turkish: not the tip of TIPOFDAY.TXT" ;;
+        none) [ "$shown" != "$exact" ] || fail "no tips file under $turkish: the window showed a tip" ;;
+    esac
+    xdotool key Escape
+    ended || fail "$name: Escape did not end the program"
 done
 echo "PASS"

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScopeGuard>
@@ -17,9 +18,13 @@
 
 #include <QTextLayout>
 
+#include <clocale>
 #include <cmath>
 #include <memory>
+#include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using State = frmTip::State;
 Q_DECLARE_METATYPE(frmTip::State)
@@ -51,6 +56,8 @@ private slots:
     void fileChangedWhileOpen_data();
     void fileChangedWhileOpen();
     void tipsComeFromTheProgramsFolder();
+    void nameInAnotherCase_data();
+    void nameInAnotherCase();
     void pictureIsTheBulbOnWhite();
 };
 
@@ -605,6 +612,101 @@ void tst_frmTip::tipsComeFromTheProgramsFolder()
     QDir::setCurrent(before);
     QCOMPARE(w.state(), State::FileMissing);
     QCOMPARE(shownTip(w), frmTip::notFoundMessage());
+}
+
+void tst_frmTip::nameInAnotherCase_data()
+{
+    // Entries made in this order: a name ending in "/" is a folder; any other a regular file
+    // whose one tip names it ("from " and its bytes, percent-encoded).
+    QTest::addColumn<QByteArrayList>("entries");
+    QTest::addColumn<State>("state");
+    QTest::addColumn<QByteArray>("readFrom"); // the entry whose tip is shown, or whose path the message names
+    QTest::addColumn<QByteArray>("locale");
+
+    const struct
+    {
+        const char *name;
+        QByteArrayList entries;
+        State state;
+        const char *readFrom;
+    } rows[] = {
+        {"the exact name", {"TIPOFDAY.TXT"}, State::ShowingTips, "TIPOFDAY.TXT"},
+        {"the exact name first", {"tipofday.txt", "TIPOFDAY.TXT", "TipOfDay.txt"}, State::ShowingTips, "TIPOFDAY.TXT"},
+        {"lower case", {"tipofday.txt"}, State::ShowingTips, "tipofday.txt"},
+        {"mixed case", {"TipOfDay.txt"}, State::ShowingTips, "TipOfDay.txt"},
+        {"dotted capital I", {"T\xC4\xB0POFDAY.TXT"}, State::FileMissing, ""},
+        {"dotless small i", {"t\xC4\xB1pofday.txt"}, State::FileMissing, ""},
+        // Of several, the first in byte order of the names.
+        {"two candidates", {"tipofday.txt", "TipOfDay.txt"}, State::ShowingTips, "TipOfDay.txt"},
+        {"a folder in lower case", {"tipofday.txt/"}, State::FileMissing, ""},
+        {"a folder of the exact name before a file in lower case", {"TIPOFDAY.TXT/", "tipofday.txt"},
+         State::Unreadable, "TIPOFDAY.TXT"},
+        {"a name that is not UTF-8", {"\xC1\xB4ipofday.txt"}, State::FileMissing, ""},
+        {"a name that is not UTF-8 beside lower case", {"\xC1\xB4ipofday.txt", "tipofday.txt"},
+         State::ShowingTips, "tipofday.txt"},
+    };
+    for (const char *locale : {"C.UTF-8", "tr_TR.UTF-8"})
+        for (const auto &row : rows)
+            QTest::addRow("%s, %s", locale, row.name) << row.entries << row.state
+                                                    << QByteArray(row.readFrom) << QByteArray(locale);
+}
+
+void tst_frmTip::nameInAnotherCase()
+{
+    QFETCH(QByteArrayList, entries);
+    QFETCH(State, state);
+    QFETCH(QByteArray, readFrom);
+    QFETCH(QByteArray, locale);
+
+    const QByteArray cBefore = std::setlocale(LC_ALL, nullptr);
+    const QLocale qtBefore;
+    const auto restore = qScopeGuard([&] {
+        std::setlocale(LC_ALL, cBefore.constData());
+        QLocale::setDefault(qtBefore);
+    });
+    if (!std::setlocale(LC_ALL, locale.constData()))
+        QSKIP(qPrintable(QStringLiteral("the locale %1 is not generated (test.sh generates it)")
+                             .arg(QLatin1String(locale))));
+    if (locale.startsWith("tr_TR"))
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+
+    QTemporaryDir top;
+    QVERIFY(QDir(top.path()).mkdir("app"));
+    const QByteArray folder = QFile::encodeName(top.path()) + "/app";
+    const auto cleanUp = qScopeGuard([&] { // QTemporaryDir cannot remove a name that is no text
+        ::nftw(folder.constData(), [](const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); },
+               16, FTW_DEPTH | FTW_PHYS);
+    });
+    const auto tipOf = [](const QByteArray &name) { return "from " + name.toPercentEncoding(); };
+    for (QByteArray entry : entries) {
+        if (entry.endsWith('/')) {
+            entry.chop(1);
+            QCOMPARE(::mkdir((folder + '/' + entry).constData(), 0700), 0);
+            continue;
+        }
+        const int fd = ::open((folder + '/' + entry).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        const QByteArray tip = tipOf(entry) + "\r\n";
+        QCOMPARE(::write(fd, tip.constData(), static_cast<std::size_t>(tip.size())), tip.size());
+        ::close(fd);
+    }
+
+    frmTip w([](quint64) { return quint64{0}; }, folder);
+    QCOMPARE(w.state(), state);
+    switch (state) {
+    case State::ShowingTips:
+        QCOMPARE(shownTip(w), QString::fromLatin1(tipOf(readFrom)));
+        QCOMPARE(w.tipCount(), std::size_t{1});
+        break;
+    case State::FileMissing:
+        QCOMPARE(shownTip(w), frmTip::notFoundMessage()); // still naming TIPOFDAY.TXT
+        break;
+    default:
+        QVERIFY2(shownTip(w).startsWith(QStringLiteral("The tips file could not be read:\n")
+                                        + QFile::decodeName(folder + '/' + readFrom) + '\n'),
+                 qPrintable(shownTip(w)));
+        break;
+    }
 }
 
 void tst_frmTip::pictureIsTheBulbOnWhite()

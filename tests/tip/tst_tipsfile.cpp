@@ -1,11 +1,14 @@
 #include "tipsfile.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <clocale>
+#include <cwctype>
 #include <limits>
 
 #include <fcntl.h>
@@ -38,7 +41,10 @@ private slots:
     void indexIsSmallBesideTheFile();
     void fileChangedAfterTheIndex_data();
     void fileChangedAfterTheIndex();
+    void fileWithoutReadPermission_data();
     void fileWithoutReadPermission();
+    void nameInAnotherCase_data();
+    void nameInAnotherCase();
     void programFolder_data();
     void programFolder();
 };
@@ -488,22 +494,178 @@ void tst_TipsFile::fileChangedAfterTheIndex()
     }
 }
 
+void tst_TipsFile::fileWithoutReadPermission_data()
+{
+    QTest::addColumn<QByteArray>("name");
+
+    QTest::newRow("the exact name") << QByteArray("TIPOFDAY.TXT");
+    // Found by its name in another case, then refused as the exact name would be.
+    QTest::newRow("the name in lower case") << QByteArray("tipofday.txt");
+}
+
 void tst_TipsFile::fileWithoutReadPermission()
 {
-    if (::geteuid() == 0)
-        QSKIP("root reads every file");
+    QFETCH(QByteArray, name);
     QTemporaryDir dir;
-    const QString path = dir.filePath("TIPOFDAY.TXT");
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray path = folder + '/' + name;
     {
-        QFile f(path);
+        QFile f(QFile::decodeName(path));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("secret\n");
     }
-    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-    TipsFile file;
-    const TipsFile::Outcome outcome = file.read(QFile::encodeName(path).toStdString());
-    QCOMPARE(outcome.status, Status::Unreadable);
-    QVERIFY(!outcome.reason.empty());
+    QVERIFY(QFile::setPermissions(QFile::decodeName(path), QFileDevice::WriteOwner));
+    // What another user would see: the file is there, but its bytes are not theirs.
+    const auto lookUpAndRead = [&]() -> int {
+        const std::string wanted = (folder + "/TIPOFDAY.TXT").toStdString();
+        std::string found = wanted;
+        TipsFile file;
+        TipsFile::Outcome outcome = file.read(wanted);
+        if (outcome.status == Status::NotFound) {
+            const std::optional<std::string> other = findIgnoringCase(wanted);
+            if (!other)
+                return 1;
+            found = *other;
+            outcome = file.read(found);
+        }
+        if (found != path.toStdString())
+            return 2;
+        return outcome.status == Status::Unreadable && !outcome.reason.empty() ? 0 : 3;
+    };
+    if (::geteuid() != 0) {
+        QCOMPARE(lookUpAndRead(), 0);
+        return;
+    }
+    // Root reads every file: the look-up runs in a child as the user nobody.
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                      | QFileDevice::ExeOther));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(126);
+        ::_exit(lookUpAndRead());
+    }
+    QVERIFY(pid > 0);
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+void tst_TipsFile::nameInAnotherCase_data()
+{
+    // Entries made in this order: a name ending in "/" is a folder, in "|" a FIFO, in "@" a
+    // link to a regular file elsewhere, in "!" a link to nothing; any other a regular file.
+    QTest::addColumn<QByteArrayList>("entries");
+    QTest::addColumn<QByteArray>("wanted");
+    QTest::addColumn<QByteArray>("found"); // empty: nothing
+    QTest::addColumn<QByteArray>("locale");
+
+    const struct
+    {
+        const char *name;
+        QByteArrayList entries;
+        const char *wanted, *found;
+    } rows[] = {
+        {"the exact name", {"TIPOFDAY.TXT"}, "TIPOFDAY.TXT", "TIPOFDAY.TXT"},
+        {"lower case", {"tipofday.txt"}, "TIPOFDAY.TXT", "tipofday.txt"},
+        {"mixed case", {"TipOfDay.txt"}, "TIPOFDAY.TXT", "TipOfDay.txt"},
+        // Simple folding leaves U+0130 as it is (only the Turkic and full foldings lower it),
+        // and the dotless i is a letter of its own.
+        {"dotted capital I is no I", {"T\xC4\xB0POFDAY.TXT"}, "TIPOFDAY.TXT", ""},
+        {"dotless small i is no i", {"t\xC4\xB1pofday.txt"}, "TIPOFDAY.TXT", ""},
+        {"Turkish letters beside the lower case", {"t\xC4\xB1pofday.txt", "T\xC4\xB0POFDAY.TXT", "tipofday.txt"},
+         "TIPOFDAY.TXT", "tipofday.txt"},
+        // Whatever order the folder lists them in, the first in byte order: "T" before "t".
+        {"two candidates, lower case made first", {"tipofday.txt", "TipOfDay.txt"}, "TIPOFDAY.TXT", "TipOfDay.txt"},
+        {"two candidates, mixed case made first", {"TipOfDay.txt", "tipofday.txt"}, "TIPOFDAY.TXT", "TipOfDay.txt"},
+        {"three candidates", {"tIPOFDAY.TXT", "tipofday.txt", "TipOfDay.Txt"}, "TIPOFDAY.TXT", "TipOfDay.Txt"},
+        {"a folder is no match", {"tipofday.txt/"}, "TIPOFDAY.TXT", ""},
+        {"a folder first in byte order leaves the file", {"TipOfDay.txt/", "tipofday.txt"}, "TIPOFDAY.TXT", "tipofday.txt"},
+        {"a FIFO is no match", {"tipofday.txt|"}, "TIPOFDAY.TXT", ""},
+        {"a link to a file counts", {"tipofday.txt@"}, "TIPOFDAY.TXT", "tipofday.txt"},
+        {"a link to nothing is no match", {"TipOfDay.txt!", "tipofday.txt"}, "TIPOFDAY.TXT", "tipofday.txt"},
+        // C1 B4 would be "t" to a decoder that took overlong forms.
+        {"a name that is not UTF-8 is no match", {"\xC1\xB4ipofday.txt", "TIPOFDAY.TX\xFF"}, "TIPOFDAY.TXT", ""},
+        {"a name that is not UTF-8 beside one that is", {"\xC1\xB4ipofday.txt", "tipofday.txt", "TIPOFDAY.TX\xFF"},
+         "TIPOFDAY.TXT", "tipofday.txt"},
+        {"names that are only alike", {"tipofday.txt.bak", "tipofday.tx", "_tipofday.txt", "tipofday txt"}, "TIPOFDAY.TXT", ""},
+        {"an empty folder", {}, "TIPOFDAY.TXT", ""},
+        // Beyond ASCII: the Kelvin sign folds to "k" under simple folding.
+        {"a sign that folds to a letter", {"\xE2\x84\xAA" "EYS.TXT"}, "keys.txt", "\xE2\x84\xAA" "EYS.TXT"},
+        {"a wanted name that is not UTF-8", {"tipofday.txt"}, "TIPOFDAY.TX\xFF", ""},
+    };
+    // Every case of the eight letters, made last first: a folder that lists names by a hash
+    // of them, or newest first, gives almost never the first in byte order first.
+    QByteArrayList everyCase;
+    for (int bits = 255; bits >= 0; --bits) {
+        QByteArray name("tipofday.txt");
+        for (int k = 0; k < 8; ++k)
+            if (bits & (1 << k))
+                name[7 - k] = static_cast<char>(name[7 - k] - 'a' + 'A');
+        everyCase << name;
+    }
+    for (const char *locale : {"C.UTF-8", "tr_TR.UTF-8"}) {
+        for (const auto &row : rows)
+            QTest::addRow("%s, %s", locale, row.name) << row.entries << QByteArray(row.wanted)
+                                                    << QByteArray(row.found) << QByteArray(locale);
+        QTest::addRow("%s, 256 candidates", locale) << everyCase << QByteArray("TIPOFDAY.TXT")
+                                                    << QByteArray("TIPOFDAY.txt") << QByteArray(locale);
+    }
+}
+
+void tst_TipsFile::nameInAnotherCase()
+{
+    QFETCH(QByteArrayList, entries);
+    QFETCH(QByteArray, wanted);
+    QFETCH(QByteArray, found);
+    QFETCH(QByteArray, locale);
+
+    // The C library's and Qt's rules of the locale, which must not decide.
+    const QByteArray cBefore = std::setlocale(LC_ALL, nullptr);
+    const QLocale qtBefore;
+    const auto restore = qScopeGuard([&] {
+        std::setlocale(LC_ALL, cBefore.constData());
+        QLocale::setDefault(qtBefore);
+    });
+    if (!std::setlocale(LC_ALL, locale.constData()))
+        QSKIP(qPrintable(QStringLiteral("the locale %1 is not generated (test.sh generates it)")
+                             .arg(QLatin1String(locale))));
+    if (locale.startsWith("tr_TR")) {
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        // Under these rules "I" lowers to a dotless i, so they would not find "tipofday.txt".
+        QCOMPARE(static_cast<unsigned>(std::towlower(L'I')), 0x131u);
+        QCOMPARE(QLocale().toLower(QStringLiteral("I")), QStringLiteral("\u0131"));
+    }
+
+    QTemporaryDir top;
+    QVERIFY(QDir(top.path()).mkdir("tips"));
+    const QByteArray folder = QFile::encodeName(top.path()) + "/tips";
+    const QByteArray elsewhere = QFile::encodeName(top.path()) + "/elsewhere.txt";
+    QCOMPARE(::close(::open(elsewhere.constData(), O_WRONLY | O_CREAT, 0600)), 0);
+    const auto cleanUp = qScopeGuard([&] { removeTree(folder); });
+    for (QByteArray entry : entries) {
+        const char kind = entry.back();
+        if (kind == '/' || kind == '|' || kind == '@' || kind == '!')
+            entry.chop(1);
+        const QByteArray path = folder + '/' + entry;
+        if (kind == '/')
+            QCOMPARE(::mkdir(path.constData(), 0700), 0);
+        else if (kind == '|')
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        else if (kind == '@')
+            QCOMPARE(::symlink(elsewhere.constData(), path.constData()), 0);
+        else if (kind == '!')
+            QCOMPARE(::symlink((folder + "/nothing").constData(), path.constData()), 0);
+        else
+            QCOMPARE(::close(::open(path.constData(), O_WRONLY | O_CREAT, 0600)), 0);
+    }
+
+    const std::optional<std::string> match = findIgnoringCase((folder + '/' + wanted).toStdString());
+    QCOMPARE(match.has_value(), !found.isEmpty());
+    if (match)
+        QCOMPARE(QByteArray::fromStdString(*match), folder + '/' + found);
 }
 
 void tst_TipsFile::programFolder_data()
