@@ -126,11 +126,15 @@ public:
             const QSize outer = m_window.frameGeometry().size();
             QVERIFY(outer.width() >= Twips::toPixelsAtLeast(4000));
             QVERIFY(outer.height() >= Twips::toPixelsAtLeast(4000));
-            const float h = Twips::fromPixels(outer.height());
-            const float w = Twips::fromPixels(outer.width());
+            // Placed for the designed frame around the client area below the menu bar: the
+            // one with which the designed client area gives the designed view.
+            const QSize client = m_window.centralWidget()->size();
+            const float h = Twips::fromPixels(client.height()) + 3000 + 1000 - 3210;
+            const float w = Twips::fromPixels(client.width()) + 5655 + 100 - 5730;
             QCOMPARE(view().size(), QSize(px(w - 100), px(h - 1000)));
             auto *notice = m_window.findChild<QLabel *>(QStringLiteral("Label1"));
-            QCOMPARE(notice->y(), px(h - Twips::fromPixels(notice->width()) + 1400));
+            QCOMPARE(notice->y(), qMin(px(h - Twips::fromPixels(notice->width()) + 1400),
+                                       client.height() - notice->height()));
         }
         if (m_applied)
             checkApplied(*m_applied);

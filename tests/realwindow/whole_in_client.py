@@ -2,9 +2,11 @@
 """Whether the calendar's view and notice lie whole inside its client area, as a screen reader
 finds them:   whole_in_client.py PID X Y WIDTH HEIGHT
 
-X Y WIDTH HEIGHT is the client's rectangle on screen (xwininfo's). Prints the view's and the
+X Y WIDTH HEIGHT is the client's rectangle on screen (xwininfo's), in the server's pixels; a
+screen reader is told device-independent ones, QT_SCALE_FACTOR times fewer. Prints the view's and the
 notice's extents and how far each lies outside; exits 0 when both lie whole inside, 1 when
 not, 2 when they could not be read within the time allowed."""
+import os
 import sys
 import time
 
@@ -12,7 +14,10 @@ import pyatspi
 from gi.repository import GLib
 
 pid = int(sys.argv[1])
-cx, cy, cw, ch = (int(v) for v in sys.argv[2:6])
+scale = float(os.environ.get("QT_SCALE_FACTOR") or 1)
+cx, cy, cw, ch = (round(int(v) / scale) for v in sys.argv[2:6])
+# Rounding to whole device-independent pixels leaves a pixel either way at a fractional scale.
+slack = 0 if scale == 1 else 1
 
 
 def nodes(root):
@@ -64,7 +69,7 @@ for what in ("view", "notice"):
     b = boxes[what]
     over = {"left": cx - b.x, "top": cy - b.y, "right": b.x + b.width - (cx + cw),
             "bottom": b.y + b.height - (cy + ch)}
-    out = {side: px for side, px in over.items() if px > 0}
+    out = {side: px for side, px in over.items() if px > slack}
     whole = whole and not out
     print(f"      {what} {b.width}x{b.height} at {b.x},{b.y}; client {cw}x{ch} at {cx},{cy}: "
           + (", ".join(f"{px} px out at the {side}" for side, px in out.items()) or "whole")
