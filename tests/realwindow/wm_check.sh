@@ -46,14 +46,9 @@ near() { within $tol "$1" "$2"; }
 min_outer=$(awk -v s="$scale" 'BEGIN { m = 4000 / 15 * s; printf "%d", (m == int(m)) ? m : int(m) + 1 }')
 main_w=$(px 382) main_h=$(px $((214 + menu_bar)))
 
-start_wm "$name" || { fail "$name starts"; summary; exit 1; }
-# In a Wayland session the programs choose their platform themselves: XWayland's.
-[ "$name" = mutter-wayland ] && unset QT_QPA_PLATFORM
-read -r screen_w screen_h < <(screen_size)
-echo "      $name on a ${screen_w}x$screen_h screen"
-
 # The view and the notice as a screen reader finds them, against the client's rectangle; the
-# accessibility bus is started before the calendar, so that it offers them there.
+# accessibility bus is started before the window manager and the calendar, so that the
+# calendar offers them there and no window manager starts a bus of its own.
 bus_launcher=/usr/libexec/at-spi-bus-launcher
 if [ -x $bus_launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
     $bus_launcher --launch-immediately >/dev/null 2>&1 &
@@ -68,6 +63,12 @@ if [ -x $bus_launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; the
 else
     whole_in_client() { echo "      $1: not read through the accessibility bus (python3-pyatspi, at-spi2-core)"; }
 fi
+
+start_wm "$name" || { fail "$name starts"; summary; exit 1; }
+# In a Wayland session the programs choose their platform themselves: XWayland's.
+[ "$name" = mutter-wayland ] && unset QT_QPA_PLATFORM
+read -r screen_w screen_h < <(screen_size)
+echo "      $name on a ${screen_w}x$screen_h screen"
 
 # --- the main window: size and place from the first frame ---------------------------------
 (cd "$(dirname "$calendar")" && exec "$calendar") &

@@ -164,7 +164,7 @@ start_wm() {
     for try in 1 2; do
         case $1 in
             openbox) openbox --config-file "$(dirname "${BASH_SOURCE[0]}")/openbox-rc.xml" >"$log" 2>&1 & ;;
-            xfwm4) xfwm4 --compositor=off >"$log" 2>&1 & ;;
+            xfwm4) NO_AT_BRIDGE=1 xfwm4 --compositor=off >"$log" 2>&1 & ;;
             # --no-composite is stored as the user's setting, in the desktop's settings
             # database; kept in memory it leaves the user's desktop as it was. Its own
             # accessibility bus would be started without a display, on one socket under the
