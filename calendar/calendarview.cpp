@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -75,8 +76,26 @@ struct CalendarView::Private
     TodayFn todaySource = clockToday;
     QComboBox *monthList = nullptr;
     QSpinBox *yearSelector = nullptr;
+    // The day marked as today, as the picture shows it and assistive technology reads it;
+    // both answer from here, so they cannot disagree between two looks at the clock.
+    QDate markedToday;
+    QTimer *todayCheck = nullptr;
 
-    QDate today() const { return todaySource(); }
+    QDate today() const { return markedToday; }
+
+    // Reads the date and, when it has moved (midnight, a suspend, a clock or time-zone
+    // change), marks the new day; the selected day stays where the user put it.
+    void lookAtToday()
+    {
+        const QDate now = todaySource();
+        if (now != markedToday) {
+            const QDate was = markedToday;
+            markedToday = now;
+            q->repaint(); // on screen before assistive technology hears of it
+            CalendarViewAccessible::todayMoved(q, was);
+        }
+        todayCheck->start(msecsToNextDayCheck(clockTimeOfDay()));
+    }
 
     QColor colour(quint32 value) const { return Colour::toQColor(value, q->palette()); }
 
@@ -267,10 +286,18 @@ struct CalendarView::Private
 
 CalendarView::CalendarView(QWidget *parent)
     : QWidget(parent)
-    , d(new Private{this, {}, clockToday, nullptr, nullptr})
+    , d(new Private{this, {}, clockToday, nullptr, nullptr, {}, nullptr})
 {
     CalendarViewAccessible::install();
     AccessibleControls::install(); // the month list, named as every list is
+    d->todayCheck = new QTimer(this);
+    d->todayCheck->setObjectName(QStringLiteral("todayCheck"));
+    d->todayCheck->setSingleShot(true);
+    // A coarse timer of a minute may come a second late, or early, at midnight.
+    d->todayCheck->setTimerType(Qt::PreciseTimer);
+    connect(d->todayCheck, &QTimer::timeout, this, [this] { d->lookAtToday(); });
+    d->markedToday = d->todaySource();
+    d->todayCheck->start(msecsToNextDayCheck(clockTimeOfDay()));
     d->settings.value = d->today();
     setFont(viewFont());
     setFocusPolicy(Qt::StrongFocus);
@@ -355,7 +382,7 @@ void CalendarView::setHeightTwips(float twips)
 void CalendarView::setTodaySource(TodayFn today)
 {
     d->todaySource = today ? std::move(today) : TodayFn(clockToday);
-    update();
+    d->lookAtToday();
 }
 
 void CalendarView::setToday(QDate date)
@@ -407,6 +434,11 @@ void CalendarView::changeEvent(QEvent *event)
     case QEvent::FontChange:
     case QEvent::StyleChange: d->placeSelectors(); break;
     case QEvent::PaletteChange: update(); break;
+    // Back at the window after a suspend, the user sees the day at once, not within a minute.
+    case QEvent::ActivationChange:
+        if (isActiveWindow())
+            d->lookAtToday();
+        break;
     default: break;
     }
 }

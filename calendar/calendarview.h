@@ -37,11 +37,15 @@ public:
     void setWidthTwips(float twips);
     void setHeightTwips(float twips);
 
-    // Where the view learns today's date, which it marks; the clock unless set.
+    // Where the view learns today's date, which it marks; the clock unless set. The view
+    // reads it now, when its window is activated, and on a timer just past each midnight and
+    // at least once a minute.
     void setTodaySource(TodayFn today);
 
     // Fixes the date marked as today (for tests); an invalid date goes back to the clock.
     void setToday(QDate date);
+    // The day marked as today: the source's date at the view's last look, which the picture
+    // and the accessible cells both show. The selected day (Value) never follows it.
     QDate today() const;
 
     // Where a day cell (row by row from the top left) and a weekday's header lie, in the

@@ -302,6 +302,19 @@ void selectionMoved(CalendarView *view, QDate from)
         send(view, QAccessible::Focus, FirstCell + now);
 }
 
+void todayMoved(CalendarView *view, QDate from)
+{
+    if (!Accessibility::heard())
+        return;
+    const QDate shown = value(view);
+    const int first = firstWeekday(view);
+    for (const QDate day : {from, view->today()}) {
+        const int index = day.isValid() ? CalendarMonth::cellIndex(shown, first, day) : -1;
+        if (index >= 0)
+            send(view, QAccessible::DescriptionChanged, FirstCell + index);
+    }
+}
+
 void namesChanged(CalendarView *view)
 {
     if (!Accessibility::heard())

@@ -19,6 +19,10 @@ void install();
 // selected state, the new one the focus while the view has it, and a new page new names.
 void selectionMoved(CalendarView *view, QDate from);
 
+// The day marked as today moved from `from` (invalid at none) to the view's today: the old
+// and new day's cells, where on the page, report their new descriptions.
+void todayMoved(CalendarView *view, QDate from);
+
 // The texts the names come from changed: language, first weekday or name lengths.
 void namesChanged(CalendarView *view);
 

@@ -115,7 +115,8 @@ Form1::~Form1() = default;
 void Form1::load(const TodayFn &today)
 {
     m_calendar->setTodaySource(today);
-    m_calendar->set(CalendarView::Property::Value, today());
+    // The view's own reading, so that a start at midnight cannot select one day and mark another.
+    m_calendar->set(CalendarView::Property::Value, m_calendar->today());
     // Last: the dialog's load reads the view, so the view must be complete by now. It waits
     // for the window's first picture, which it has no part in.
     m_options->preloadAfterFirstPaint();

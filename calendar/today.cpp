@@ -4,3 +4,17 @@ QDate clockToday()
 {
     return QDate::currentDate();
 }
+
+QTime clockTimeOfDay()
+{
+    return QTime::currentTime();
+}
+
+int msecsToNextDayCheck(QTime now)
+{
+    constexpr int Day = 24 * 60 * 60 * 1000;
+    constexpr int Minute = 60 * 1000;
+    constexpr int PastMidnight = 10; // a check that comes a hair early looks once more
+    const int toMidnight = Day - (now.isValid() ? now.msecsSinceStartOfDay() : 0);
+    return qMin(Minute, toMidnight + PastMidnight);
+}

@@ -459,25 +459,29 @@ def run_dump(calendar, tip):
     stop(proc)
 
 
-def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("check", "dump"):
-        print(__doc__)
-        return 2
-    calendar, tip = (os.path.abspath(p) for p in sys.argv[2:4])
+def start_session():
+    """The accessibility bus and openbox on this display, for programs started after it."""
     os.environ.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                       QT_ACCESSIBILITY="1", NO_AT_BRIDGE="0", LC_ALL="C.UTF-8")
     os.environ.pop("ORVANE_TODAY", None)
-    bus = start([BUS_LAUNCHER, "--launch-immediately"])
+    start([BUS_LAUNCHER, "--launch-immediately"])
     wait_for("the accessibility bus", lambda: subprocess.run(
         ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
          "org.a11y.Bus.GetAddress"], capture_output=True, timeout=5).returncode == 0)
-    del bus
     start(["openbox", "--config-file", os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                     "..", "realwindow", "openbox-rc.xml")])
     # openbox manages windows once it has named itself on the root window
     wait_for("openbox to manage the display", lambda: "window id" in subprocess.run(
         ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True,
         timeout=5).stdout)
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[1] not in ("check", "dump"):
+        print(__doc__)
+        return 2
+    calendar, tip = (os.path.abspath(p) for p in sys.argv[2:4])
+    start_session()
     try:
         if sys.argv[1] == "dump":
             run_dump(calendar, tip)
