@@ -21,8 +21,9 @@ orvane_install_missing xfwm4 metacity mutter kwin-x11 kwin-style-breeze wmctrl w
 # Debian package, lints it and validates what it installs.
 orvane_install_missing clang libclang-rt-14-dev dpkg-dev file desktop-file-utils appstream strace \
     lintian
-# The accessibility check reads the real windows through the accessibility bus.
-orvane_install_missing python3-pyatspi at-spi2-core dbus
+# The accessibility check reads the real windows through the accessibility bus; the contrast
+# check measures screenshots with PIL, under GNOME's dark palette through Qt's GTK theme too.
+orvane_install_missing python3-pyatspi at-spi2-core dbus python3-pil qt6-gtk-platformtheme
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
