@@ -22,8 +22,9 @@ orvane_install_missing xfwm4 metacity mutter kwin-x11 kwin-style-breeze wmctrl w
 orvane_install_missing clang libclang-rt-14-dev dpkg-dev file desktop-file-utils appstream strace \
     lintian
 # The accessibility check reads the real windows through the accessibility bus; the midnight
-# check starts the calendar on a clock of its own.
-orvane_install_missing python3-pyatspi at-spi2-core dbus faketime
+# check starts the calendar on a clock of its own; the contrast check measures screenshots
+# with PIL, under GNOME's dark palette through Qt's GTK theme too.
+orvane_install_missing python3-pyatspi at-spi2-core dbus faketime python3-pil qt6-gtk-platformtheme
 # Qt's texts are checked in the system languages of Turkish and Russian desktops, and the
 # tips file is found in another letter case under a Turkish locale too.
 orvane_generate_locales tr_TR.UTF-8 ru_RU.UTF-8

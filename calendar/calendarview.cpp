@@ -4,6 +4,7 @@
 #include "options/accessiblecontrols.h"
 #include "calendarview_month.h"
 #include "calendarview_values.h"
+#include "designedface.h"
 #include "fonts.h"
 #include "twips.h"
 #include "units.h"
@@ -32,6 +33,9 @@ QFont viewFont()
 
 constexpr int Margin = 4;     // around the title row's contents
 constexpr int SelectorGap = 4; // between the month list and the year selector
+// The day numbers' worked-out colours aim above the least readable ratio: a digit's thin
+// strokes are drawn lighter than its colour.
+constexpr double DigitRatio = 5.0;
 
 // Where the parts of the view lie for one size; cell edges as running boundaries so the
 // cells share the width and height out evenly.
@@ -231,6 +235,13 @@ struct CalendarView::Private
     {
         const QPalette &pal = q->palette();
         const QDate today = this->today();
+        // The other months' days are dimmed and the selection filled in the palette's
+        // colours, as far as their numbers still read.
+        const QColor dimmed = DesignedFace::readable(
+            pal.color(QPalette::Disabled, QPalette::WindowText), colour(CalendarValues::Background),
+            DigitRatio);
+        const QColor selectionFill = DesignedFace::readable(
+            pal.color(QPalette::Highlight), pal.color(QPalette::HighlightedText), DigitRatio);
         for (int i = 0; i < CalendarMonth::Cells; ++i) {
             const int c = i % CalendarMonth::Columns;
             const int r = i / CalendarMonth::Columns;
@@ -248,7 +259,7 @@ struct CalendarView::Private
             const bool selected = date == settings.value;
             const bool thisMonth = date.month() == settings.value.month();
             if (selected)
-                p.fillRect(inner, pal.color(QPalette::Highlight));
+                p.fillRect(inner, selectionFill);
             if (date == today) {
                 // Today gets a frame, the selection a fill, so both show on one day.
                 p.setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Highlight));
@@ -263,7 +274,7 @@ struct CalendarView::Private
                 continue;
             p.setPen(selected    ? pal.color(QPalette::HighlightedText)
                      : thisMonth ? pal.color(QPalette::WindowText)
-                                 : pal.color(QPalette::Disabled, QPalette::WindowText));
+                                 : dimmed);
             p.drawText(box, Qt::AlignCenter, QString::number(date.day()));
         }
     }
@@ -300,6 +311,10 @@ CalendarView::CalendarView(QWidget *parent)
     d->todayCheck->start(msecsToNextDayCheck(clockTimeOfDay()));
     d->settings.value = d->today();
     setFont(viewFont());
+    // The title and the weekday names are painted in fixed colours, blue and black as
+    // designed or as the user picks them; on a dark desktop the whole face, the selectors
+    // with it, takes the light palette they were chosen against (see designedface.h).
+    DesignedFace::keep(this);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 

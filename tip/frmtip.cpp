@@ -1,5 +1,6 @@
 #include "frmtip.h"
 
+#include "designedface.h"
 #include "desktopwindow.h"
 #include "images.h"
 #include "picturebox.h"
@@ -57,12 +58,11 @@ QRect designedRect(const ControlRow &row)
             Twips::toPixels(row.height)};
 }
 
+// The tip area's designed white; on a dark desktop the texts on it take the light palette's
+// black (see designedface.h).
 void paintWhite(QWidget *widget)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::Base, Qt::white);
-    widget->setPalette(palette);
+    DesignedFace::keep(widget, {{QPalette::Window, Qt::white}, {QPalette::Base, Qt::white}});
     widget->setAutoFillBackground(true);
 }
 

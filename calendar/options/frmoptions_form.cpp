@@ -4,6 +4,7 @@
 #include "frmoptions.h"
 
 #include "buildsettings.h"
+#include "designedface.h"
 #include "designedvalues.h"
 #include "desktopwindow.h"
 #include "fonts.h"
@@ -430,12 +431,15 @@ void frmOptions::build()
         // Sized to its text about the designed centre, so any address stays centred.
         const double centre = label->x() + label->width() / 2.0;
         label->setText(caption);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Colour::toQColor(colour, palette));
-        label->setPalette(palette);
+        DesignedFace::keep(label, {{QPalette::WindowText, Colour::toQColor(colour, {})}});
         label->adjustSize();
         label->move(qRound(centre - label->width() / 2.0), label->y());
     };
+    // The links' blue and red are fixed: on a dark desktop their frame takes the light
+    // palette they were chosen against (see designedface.h).
+    auto *contacts = designed<FrameBox>(byName, "Frame5");
+    DesignedFace::keep(contacts);
+    contacts->setAutoFillBackground(true);
     placeContact(Label8, text(BuildSettings::WebSite), 0x00FF0000);
     placeContact(Label9, text(BuildSettings::ContactEmail), 0x000000FF);
     // The e-mail link is the one that acts, so the keyboard can reach it as well.

@@ -1,3 +1,4 @@
+#include "../darkdesktop.h"
 #include "calendarview.h"
 #include "calendarview_month.h"
 #include "twips.h"
@@ -46,6 +47,9 @@ private slots:
     void keyboard();
     void clickSelectsDay();
     void todayIsFramedNotFilled();
+    void readsOnEitherDesktop_data();
+    void readsOnEitherDesktop();
+    void pickedColoursAsPicked();
     void fillsItsSize_data();
     void fillsItsSize();
 
@@ -208,13 +212,21 @@ SeenGrid seenGrid(CalendarView &v)
     return g;
 }
 
-// The selected day's cell, seen as the highlight's fill below the header.
+// The selection's fill: the palette's highlight, deepened as far as its white number needs
+// to read at 5:1.
+QColor selectionFill(const CalendarView &v)
+{
+    return DesignedFace::readable(v.palette().color(QPalette::Highlight),
+                                  v.palette().color(QPalette::HighlightedText), 5.0);
+}
+
+// The selected day's cell, seen as the selection's fill below the header.
 QPoint selectedCell(CalendarView &v)
 {
     const QImage img = shot(v);
     const SeenGrid grid = seenGrid(v);
     const QRect days(QPoint(0, grid.rowLines.value(0) + 1), img.rect().bottomRight());
-    const QRect fill = boundsWhere(img, exactly(v.palette().color(QPalette::Highlight)), days);
+    const QRect fill = boundsWhere(img, exactly(selectionFill(v)), days);
     return grid.cellOf(fill.center());
 }
 
@@ -775,13 +787,73 @@ void tst_CalendarView::todayIsFramedNotFilled()
     QVERIFY(frame.height() > cell.height() / 2);
     QVERIFY(!highlight(img.pixel(centre.x(), frame.top() + 3)));
     const QPoint ninth = grid.centreOf(2, 1, v->size()); // the selection, filled
-    QVERIFY(highlight(img.pixel(ninth.x(), ninth.y() - 6)));
+    QVERIFY(exactly(selectionFill(*v))(img.pixel(ninth.x(), ninth.y() - 6)));
 
     // On the selected day the frame shows inside the fill.
     QVERIFY(v->set(P::Value, QDate(2026, 12, 22)));
     const QImage both = shot(*v);
     const Match framed = exactly(v->palette().color(QPalette::HighlightedText));
     QVERIFY(countWhere(both, framed, cell) > cell.width());
+}
+
+void tst_CalendarView::readsOnEitherDesktop_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light desktop") << false;
+    QTest::newRow("dark desktop") << true;
+}
+
+// Every text of the view reads at 4.5:1 or better, measured as the real-window check does,
+// and the designed blue title and black weekday names are painted as designed.
+void tst_CalendarView::readsOnEitherDesktop()
+{
+    QFETCH(bool, dark);
+    const DarkDesktop desktop(dark);
+    auto v = makeView();
+    const QImage img = shot(*v);
+    const auto *month = v->findChild<QComboBox *>(QStringLiteral("monthList"));
+    struct Text
+    {
+        QString what;
+        QRect box;
+        QColor colour; // as designed; invalid where the palette gives it
+    };
+    QList<Text> texts{{QStringLiteral("title"), QRect(0, 0, month->x(), v->headerRect(0).top()),
+                       QColor(0, 0, 255)}};
+    for (int c = 0; c < CalendarMonth::Columns; ++c)
+        texts.append({QStringLiteral("weekday %1").arg(c), v->headerRect(c), QColor(Qt::black)});
+    // Other months' days are dimmed and the ninth selected; each still reads.
+    for (int i = 0; i < CalendarMonth::Cells; ++i)
+        texts.append({QStringLiteral("cell %1").arg(i), v->cellRect(i), QColor()});
+    for (const Text &text : texts) {
+        const TextContrast seen = textContrast(img, text.box);
+        QVERIFY2(seen.ratio >= DesignedFace::ReadableRatio,
+                 qPrintable(QStringLiteral("%1: %2 on %3, %4:1").arg(text.what, seen.text.name(),
+                     seen.background.name()).arg(seen.ratio)));
+        if (text.colour.isValid())
+            QCOMPARE(seen.text, text.colour);
+    }
+    // The selectors share the view's face.
+    QCOMPARE(month->palette().color(QPalette::Base), v->palette().color(QPalette::Base));
+    QCOMPARE(DesignedFace::isDark(v->palette()), false);
+}
+
+// A colour the user picks is painted exactly as picked, on a dark desktop too.
+void tst_CalendarView::pickedColoursAsPicked()
+{
+    const DarkDesktop desktop;
+    auto v = makeView();
+    QVERIFY(v->set(P::MonthColor, 0x00FFFFFFu)); // white
+    QVERIFY(v->set(P::DayColor, 0x0000FFFFu));   // yellow
+    const QImage img = shot(*v);
+    const auto *month = v->findChild<QComboBox *>(QStringLiteral("monthList"));
+    const QRect title(0, 0, month->x(), v->headerRect(0).top());
+    // The header's last row is its rule.
+    const QRect names = (v->headerRect(0) | v->headerRect(6)).adjusted(0, 0, 0, -1);
+    // Whole pixels of the picked colours, not colours made to read: white reads on the
+    // light face at 1.1:1, yellow at 1.1:1, as the user chose.
+    QVERIFY(countWhere(img, exactly(Qt::white), title) > 10);
+    QVERIFY(countWhere(img, exactly(Qt::yellow), names) > 10);
 }
 
 void tst_CalendarView::fillsItsSize_data()

@@ -1,4 +1,5 @@
 #include "tst_options_fixture.h"
+#include "../darkdesktop.h"
 
 #include "buildsettings.h"
 #include "options/optionswidgets.h"
@@ -38,6 +39,8 @@ private slots:
     void aboutPage();
     void swatches_data();
     void swatches();
+    void readsOnEitherDesktop_data();
+    void readsOnEitherDesktop();
 
     void pagesAtLoad();
     void pageSwitch_data();
@@ -428,6 +431,54 @@ void tst_OptionsDialog::aboutPage()
         QCOMPARE(label->cursor().hotSpot(), QPoint(12, 4));
         QCOMPARE(label->cursor().pixmap().size(), QSize(32, 32));
     }
+}
+
+void tst_OptionsDialog::readsOnEitherDesktop_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light desktop") << false;
+    QTest::newRow("dark desktop") << true;
+}
+
+// Every label, check box and option button on the pages reads at 4.5:1 or better, measured
+// as the real-window check does; the contact links keep their fixed blue and red and read
+// as they do on the light palette they were chosen against.
+void tst_OptionsDialog::readsOnEitherDesktop()
+{
+    QFETCH(bool, dark);
+    const DarkDesktop desktop(dark);
+    OptionsFixture f;
+    QVERIFY(f.show());
+    const QColor lightFace = DesignedFace::standardLight().color(QPalette::Window);
+    const QHash<QString, QColor> fixed{{QStringLiteral("Label8"), QColor(0, 0, 255)},
+                                       {QStringLiteral("Label9"), QColor(255, 0, 0)}};
+    int measured = 0;
+    for (int tab : {1, 2, 3}) {
+        clickTab(f, tab);
+        const QImage img = f.dialog()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (QWidget *w : f.dialog()->findChildren<QWidget *>()) {
+            auto *label = qobject_cast<QLabel *>(w);
+            const bool text = (label && label->pixmap().isNull())
+                || (qobject_cast<QAbstractButton *>(w) && !qobject_cast<ColourSwatch *>(w)
+                    && !qobject_cast<QPushButton *>(w));
+            const QRect box(w->mapTo(f.dialog(), QPoint(0, 0)), w->size());
+            if (!text || !w->isVisibleTo(f.dialog()) || !img.rect().contains(box))
+                continue; // not text, or on a page away
+            const TextContrast seen = textContrast(img, box);
+            const QString what = QStringLiteral("%1: %2 on %3, %4:1")
+                                     .arg(w->objectName(), seen.text.name(),
+                                          seen.background.name()).arg(seen.ratio);
+            ++measured;
+            if (fixed.contains(w->objectName())) {
+                const double designed = DesignedFace::contrast(fixed[w->objectName()], lightFace);
+                QVERIFY2(qAbs(seen.ratio - designed) < 0.2, qPrintable(what));
+            } else {
+                QVERIFY2(seen.ratio >= DesignedFace::ReadableRatio, qPrintable(what));
+            }
+        }
+    }
+    // Five option buttons and five check boxes, seven labels beside the lists, two links.
+    QCOMPARE(measured, 19);
 }
 
 void tst_OptionsDialog::swatches_data()

@@ -1,3 +1,4 @@
+#include "../darkdesktop.h"
 #include "frmtip.h"
 #include "picturebox.h"
 #include "tiptextlabel.h"
@@ -59,6 +60,8 @@ private slots:
     void nameInAnotherCase_data();
     void nameInAnotherCase();
     void pictureIsTheBulbOnWhite();
+    void textsReadOnEitherDesktop_data();
+    void textsReadOnEitherDesktop();
 };
 
 namespace {
@@ -721,6 +724,34 @@ void tst_frmTip::pictureIsTheBulbOnWhite()
     QCOMPARE(QColor(image.pixel(corner + QPoint(16, 12))), QColor(0xFF, 0xFF, 0x00)); // the glass
     QCOMPARE(QColor(image.pixel(corner + QPoint(1, 1))), QColor(Qt::white));
     QCOMPARE(QColor(image.pixel(picture->width() - 20, picture->height() / 2)), QColor(Qt::white));
+}
+
+void tst_frmTip::textsReadOnEitherDesktop_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light desktop") << false;
+    QTest::newRow("dark desktop") << true;
+}
+
+// The tip and "Did you know..." are black on the tip area's designed white, measured as the
+// real-window check does, whatever the desktop's palette.
+void tst_frmTip::textsReadOnEitherDesktop()
+{
+    QFETCH(bool, dark);
+    const DarkDesktop desktop(dark);
+    Fixture f;
+    f.write("A tip that reads on any desktop.\n");
+    auto w = f.open();
+    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const char *name : {"lblTipText", "Label1"}) {
+        const auto *label = child<QWidget>(*w, name);
+        const TextContrast seen =
+            textContrast(image, QRect(label->mapTo(w.get(), QPoint(0, 0)), label->size()));
+        QCOMPARE(seen.background, QColor(Qt::white));
+        QVERIFY2(seen.ratio >= DesignedFace::ReadableRatio,
+                 qPrintable(QStringLiteral("%1: %2 on white, %3:1").arg(QLatin1String(name),
+                     seen.text.name()).arg(seen.ratio)));
+    }
 }
 
 QTEST_MAIN(tst_frmTip)

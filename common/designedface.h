@@ -1,0 +1,201 @@
+#pragma once
+
+// Where a fixed colour of the design meets the colours that follow the desktop's palette.
+//
+// The rule: a part of a window that the design paints in a fixed colour (the tip area's
+// white, the month view's blue title and black weekday names, the contact labels' blue and
+// red) takes every other colour it shows from the standard light palette while the
+// desktop's palette is dark, for those fixed colours were chosen against a light one; on a
+// light desktop the part follows the desktop, as designed. The fixed colours themselves, and
+// the colours a user picks from the swatches, are painted exactly as they are.
+//
+// Colours that the parts work out for themselves (a dimmed day, the selection's fill) are
+// kept readable against what they meet with readable().
+
+#include <QApplication>
+#include <QColor>
+#include <QEvent>
+#include <QObject>
+#include <QPalette>
+#include <QPointer>
+#include <QWidget>
+
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace DesignedFace {
+
+// The least a text must read against its background (WCAG 2, level AA for body text).
+inline constexpr double ReadableRatio = 4.5;
+
+// Relative luminance of an sRGB colour, 0 for black to 1 for white, as WCAG 2 defines it.
+inline double luminance(const QColor &colour)
+{
+    const auto linear = [](float channel) {
+        const double c = channel;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF())
+        + 0.0722 * linear(rgb.blueF());
+}
+
+// The WCAG 2 contrast ratio of two colours, from 1 (the same) to 21 (black and white).
+inline double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `colour` as it is when it reads against `against` at `ratio`; otherwise mixed towards
+// black or white, away from `against`, only as far as it must be. It stays the same hue
+// family, so a dimmed day still looks dimmed and the selection still looks selected.
+inline QColor readable(const QColor &colour, const QColor &against,
+                       double ratio = ReadableRatio)
+{
+    if (contrast(colour, against) >= ratio)
+        return colour;
+    const QColor white(Qt::white);
+    const QColor black(Qt::black);
+    QColor target = luminance(colour) >= luminance(against) ? white : black;
+    if (contrast(target, against) < ratio) // that side cannot get there: the other one
+        target = contrast(white, against) > contrast(black, against) ? white : black;
+    const QColor from = colour.toRgb();
+    const auto mixed = [&from, &target](int step) {
+        const auto towards = [step](int a, int b) { return a + (b - a) * step / 64; };
+        return QColor(towards(from.red(), target.red()), towards(from.green(), target.green()),
+                      towards(from.blue(), target.blue()));
+    };
+    for (int step = 1; step < 64; ++step) {
+        const QColor c = mixed(step);
+        if (contrast(c, against) >= ratio)
+            return c;
+    }
+    return target;
+}
+
+// A palette is dark when its window background is darker than the window's text.
+inline bool isDark(const QPalette &palette)
+{
+    return luminance(palette.color(QPalette::Window))
+        < luminance(palette.color(QPalette::WindowText));
+}
+
+// The standard light palette: the one Qt gives every program when no desktop theme gives one.
+inline QPalette standardLight()
+{
+    struct Row
+    {
+        QPalette::ColorRole role;
+        QRgb normal;   // active and inactive
+        QRgb disabled;
+    };
+    // clang-format off
+    static constexpr Row kRows[] = {
+        {QPalette::WindowText,      0xff000000, 0xffbebebe},
+        {QPalette::Button,          0xffefefef, 0xffefefef},
+        {QPalette::Light,           0xffffffff, 0xffffffff},
+        {QPalette::Midlight,        0xffcacaca, 0xffcacaca},
+        {QPalette::Dark,            0xff9f9f9f, 0xffbebebe},
+        {QPalette::Mid,             0xffb8b8b8, 0xffb8b8b8},
+        {QPalette::Text,            0xff000000, 0xffbebebe},
+        {QPalette::BrightText,      0xffffffff, 0xffffffff},
+        {QPalette::ButtonText,      0xff000000, 0xffbebebe},
+        {QPalette::Base,            0xffffffff, 0xffefefef},
+        {QPalette::Window,          0xffefefef, 0xffefefef},
+        {QPalette::Shadow,          0xff767676, 0xffb1b1b1},
+        {QPalette::Highlight,       0xff308cc6, 0xff919191},
+        {QPalette::HighlightedText, 0xffffffff, 0xffffffff},
+        {QPalette::Link,            0xff0000ff, 0xff0000ff},
+        {QPalette::LinkVisited,     0xffff00ff, 0xffff00ff},
+        {QPalette::AlternateBase,   0xfff7f7f7, 0xfff7f7f7},
+        {QPalette::ToolTipBase,     0xffffffdc, 0xffffffdc},
+        {QPalette::ToolTipText,     0xff000000, 0xff000000},
+        {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+    };
+    // clang-format on
+    QPalette palette;
+    for (const Row &row : kRows) {
+        palette.setColor(QPalette::Active, row.role, QColor::fromRgba(row.normal));
+        palette.setColor(QPalette::Inactive, row.role, QColor::fromRgba(row.normal));
+        palette.setColor(QPalette::Disabled, row.role, QColor::fromRgba(row.disabled));
+    }
+    return palette;
+}
+
+using FixedColours = std::vector<std::pair<QPalette::ColorRole, QColor>>;
+
+// The palette of a part with fixed colours on a desktop whose palette is `desktop`: only the
+// fixed roles of its own on a light desktop (the rest follows the desktop), the standard
+// light palette under them on a dark one.
+inline QPalette faceFor(const QPalette &desktop, const FixedColours &fixed)
+{
+    QPalette face = isDark(desktop) ? standardLight() : QPalette();
+    for (const auto &[role, colour] : fixed)
+        face.setColor(role, colour);
+    return face;
+}
+
+namespace Detail {
+
+// Gives its part the face again whenever the desktop's palette changes while it runs. Qt
+// tells a change of the application's palette to the top-level windows alone, so the part's
+// window is watched as well, and the window it is moved into.
+class Keeper : public QObject
+{
+public:
+    Keeper(QWidget *part, FixedColours fixed)
+        : QObject(part)
+        , m_part(part)
+        , m_fixed(std::move(fixed))
+    {
+        part->installEventFilter(this);
+        watchWindow();
+        apply();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ParentChange && watched == m_part) {
+            watchWindow();
+            apply();
+        } else if (event->type() == QEvent::ApplicationPaletteChange
+                   && (watched == m_part || watched == m_window)) {
+            apply();
+        }
+        return false;
+    }
+
+private:
+    void watchWindow()
+    {
+        QWidget *window = m_part->window();
+        if (window == m_window)
+            return;
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window;
+        if (window != m_part)
+            window->installEventFilter(this);
+    }
+
+    void apply() const { m_part->setPalette(faceFor(QApplication::palette(m_part), m_fixed)); }
+
+    QWidget *m_part;
+    QPointer<QWidget> m_window;
+    FixedColours m_fixed;
+};
+
+} // namespace Detail
+
+// Keeps `part` on its designed face (see the rule above) from now on, with `fixed` roles in
+// their fixed colours; its children take the same face unless they set colours of their own.
+inline void keep(QWidget *part, FixedColours fixed = {})
+{
+    new Detail::Keeper(part, std::move(fixed));
+}
+
+} // namespace DesignedFace

@@ -1,0 +1,182 @@
+// Where a fixed colour meets the desktop's palette: the contrast figures, the colours kept
+// readable, and the face a part with fixed colours takes on a light and on a dark desktop.
+
+#include "../darkdesktop.h"
+#include "designedface.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+class tst_DesignedFace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void contrastFigures_data();
+    void contrastFigures();
+    void readable_data();
+    void readable();
+    void standardLightIsQtsOwn();
+    void face_data();
+    void face();
+    void keptPartsFollowTheDesktop();
+};
+
+void tst_DesignedFace::contrastFigures_data()
+{
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    // Figures WCAG's own examples and any contrast checker give.
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("white on white") << QColor(Qt::white) << QColor(Qt::white) << 1.0;
+    QTest::newRow("blue on white") << QColor(0, 0, 255) << QColor(Qt::white) << 8.59;
+    QTest::newRow("red on white") << QColor(255, 0, 0) << QColor(Qt::white) << 4.0;
+    QTest::newRow("the AA grey on white") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+    QTest::newRow("either way round") << QColor(Qt::white) << QColor(0x76, 0x76, 0x76) << 4.54;
+}
+
+void tst_DesignedFace::contrastFigures()
+{
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(qAbs(DesignedFace::contrast(a, b) - ratio) < 0.01,
+             qPrintable(QString::number(DesignedFace::contrast(a, b))));
+}
+
+void tst_DesignedFace::readable_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QColor>("against");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<bool>("darker"); // which way it must move, when it moves
+    const double aa = DesignedFace::ReadableRatio;
+    QTest::newRow("black on white stays") << QColor(Qt::black) << QColor(Qt::white) << aa << true;
+    QTest::newRow("a dimmed day on the light palette")
+        << QColor(0xbe, 0xbe, 0xbe) << QColor(0xef, 0xef, 0xef) << 5.0 << true;
+    QTest::newRow("a dimmed day on the dark palette")
+        << QColor(0x82, 0x82, 0x82) << QColor(0x32, 0x32, 0x32) << 5.0 << false;
+    QTest::newRow("the selection's fill under white")
+        << QColor(0x30, 0x8c, 0xc6) << QColor(Qt::white) << aa << true;
+    QTest::newRow("the selection's fill under black")
+        << QColor(0x30, 0x8c, 0xc6) << QColor(Qt::black) << 7.0 << false;
+    // Against a mid grey no lighter colour reads: it goes to the dark side instead.
+    QTest::newRow("past a mid grey") << QColor(0x90, 0x90, 0x90) << QColor(0x8a, 0x8a, 0x8a)
+                                     << aa << true;
+}
+
+void tst_DesignedFace::readable()
+{
+    QFETCH(QColor, colour);
+    QFETCH(QColor, against);
+    QFETCH(double, ratio);
+    QFETCH(bool, darker);
+    const QColor seen = DesignedFace::readable(colour, against, ratio);
+    const double reads = DesignedFace::contrast(seen, against);
+    QVERIFY2(reads >= ratio, qPrintable(QStringLiteral("%1 reads %2").arg(seen.name()).arg(reads)));
+    if (DesignedFace::contrast(colour, against) >= ratio) {
+        QCOMPARE(seen, colour);
+        return;
+    }
+    // Moved no further than it must, along the line to black or white: a grey stays grey,
+    // the selection's blue stays blue.
+    QVERIFY2(reads < ratio + 0.5, qPrintable(QString::number(reads)));
+    QCOMPARE(DesignedFace::luminance(seen) < DesignedFace::luminance(against), darker);
+    QCOMPARE(seen.blue() >= seen.red() && seen.blue() >= seen.green(),
+             colour.blue() >= colour.red() && colour.blue() >= colour.green());
+    if (colour.red() == colour.green() && colour.green() == colour.blue())
+        QVERIFY(seen.red() == seen.green() && seen.green() == seen.blue());
+}
+
+void tst_DesignedFace::standardLightIsQtsOwn()
+{
+    // The light palette that the fixed colours meet on a dark desktop is the one that every
+    // program has with no desktop theme, as here.
+    const QPalette qt = QApplication::palette();
+    const QPalette ours = DesignedFace::standardLight();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto r = QPalette::ColorRole(role);
+            if (r == QPalette::NoRole)
+                continue;
+            QVERIFY2(ours.color(group, r).rgba() == qt.color(group, r).rgba(),
+                     qPrintable(QStringLiteral("group %1 role %2: %3, Qt's %4")
+                                    .arg(group).arg(role).arg(ours.color(group, r).name(QColor::HexArgb),
+                                                              qt.color(group, r).name(QColor::HexArgb))));
+        }
+    }
+    QVERIFY(!DesignedFace::isDark(ours));
+    QVERIFY(DesignedFace::isDark(adwaitaDark()));
+}
+
+void tst_DesignedFace::face_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light desktop") << false;
+    QTest::newRow("dark desktop") << true;
+}
+
+void tst_DesignedFace::face()
+{
+    QFETCH(bool, dark);
+    const QPalette desktop = dark ? adwaitaDark() : DesignedFace::standardLight();
+    const QPalette face = DesignedFace::faceFor(desktop, {{QPalette::Window, Qt::white}});
+    QCOMPARE(face.color(QPalette::Window), QColor(Qt::white)); // the fixed colour, always
+    if (dark) {
+        // Every other colour the light palette's, so that nothing of the dark one meets it.
+        const QPalette light = DesignedFace::standardLight();
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::Base, QPalette::Button,
+                          QPalette::ButtonText, QPalette::Highlight, QPalette::HighlightedText})
+            QCOMPARE(face.color(role), light.color(role));
+        QCOMPARE(face.color(QPalette::Disabled, QPalette::WindowText),
+                 light.color(QPalette::Disabled, QPalette::WindowText));
+    } else {
+        // Only the fixed colour of its own: the rest is left to follow the desktop.
+        const QPalette shown = face.resolve(adwaitaDark());
+        QCOMPARE(shown.color(QPalette::WindowText), adwaitaDark().color(QPalette::WindowText));
+        QCOMPARE(shown.color(QPalette::Window), QColor(Qt::white));
+    }
+}
+
+void tst_DesignedFace::keptPartsFollowTheDesktop()
+{
+    QWidget window;
+    auto *part = new QWidget(&window);
+    auto *text = new QLabel(QStringLiteral("text"), part);
+    DesignedFace::keep(part, {{QPalette::Window, Qt::white}});
+    const QColor lightText = QApplication::palette().color(QPalette::WindowText);
+    QCOMPARE(part->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(text->palette().color(QPalette::WindowText), lightText);
+
+    {
+        // The desktop turns dark while the part is on screen: the part, and what it holds,
+        // take the light palette under the fixed white; the window around it goes dark.
+        const DarkDesktop dark;
+        QCOMPARE(window.palette().color(QPalette::Window), adwaitaDark().color(QPalette::Window));
+        QCOMPARE(part->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(part->palette().color(QPalette::WindowText),
+                 DesignedFace::standardLight().color(QPalette::WindowText));
+        QCOMPARE(text->palette().color(QPalette::WindowText),
+                 DesignedFace::standardLight().color(QPalette::WindowText));
+        QVERIFY(DesignedFace::contrast(text->palette().color(QPalette::WindowText),
+                                       part->palette().color(QPalette::Window))
+                >= DesignedFace::ReadableRatio);
+    }
+    // Light again: it follows the desktop once more.
+    QCOMPARE(part->palette().color(QPalette::WindowText), lightText);
+    QCOMPARE(part->palette().color(QPalette::Window), QColor(Qt::white));
+
+    // Made on a dark desktop, it starts on the light palette.
+    const DarkDesktop dark;
+    QWidget later;
+    DesignedFace::keep(&later);
+    QCOMPARE(later.palette().color(QPalette::Window),
+             DesignedFace::standardLight().color(QPalette::Window));
+}
+
+QTEST_MAIN(tst_DesignedFace)
+#include "tst_designedface.moc"
