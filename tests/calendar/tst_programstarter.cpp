@@ -118,8 +118,8 @@ void tst_ProgramStarter::opens_data()
         << "NotePad -n.txt" << m_work.filePath("-n.txt");
     QTest::newRow("web page") << "explorer https://orvane.example/calendar.html"
                               << "https://orvane.example/calendar.html";
-    QTest::newRow("mail address") << "explorer mailto:rauf@orvane.example"
-                                  << "mailto:rauf@orvane.example";
+    QTest::newRow("mail address") << "explorer mailto:contact@orvane.example"
+                                  << "mailto:contact@orvane.example";
 }
 
 void tst_ProgramStarter::opens()

@@ -51,14 +51,12 @@ pass "calendar window appears"
 activate "$main"
 settled 5 outer "$main" >/dev/null
 check "calendar centred with its frame" centred "$main" 2
-shot "$main" calendar-english
 
 languages=("ctrl+r:Орване календарь:russian" "ctrl+t:Orvane Takvim:turkish" "ctrl+e:Orvane Calendar:english")
 for entry in "${languages[@]}"; do
     IFS=: read -r keys title lang <<<"$entry"
     xdotool key --clearmodifiers "$keys"
     check "$keys makes the title $title" wait_until 5 "the title $title" title_is "$main" "$title"
-    shot "$main" "calendar-$lang"
 done
 
 about() { # keys expected-title language
@@ -129,6 +127,32 @@ check "a drag of the frame to about 130x40 springs back to 267x267 outer (got ${
 activate "$main"
 xdotool key --clearmodifiers F12
 check "F12 ends the calendar" ended $cal
+
+# The main window's pictures each come from a calendar of their own, started afresh: a switch
+# leaves the captions it does not write as an earlier language had them (after Russian, English
+# keeps "Вид"), and a picture should show what that language looks like from the start.
+fresh_shot() { # keys title language
+    (cd "$(dirname "$calendar")" && exec "$calendar") &
+    local pid=$! window
+    started $pid
+    if ! window=$(window_titled $pid "Orvane Calendar"); then
+        fail "a fresh calendar for the $3 picture appears"
+        return
+    fi
+    activate "$window"
+    if [ -n "$1" ]; then
+        xdotool key --clearmodifiers "$1"
+        wait_until 5 "the title $2" title_is "$window" "$2" || fail "$1 makes a fresh calendar's title $2"
+    fi
+    shot "$window" "calendar-$3"
+    xdotool key --clearmodifiers F12
+    ended $pid || fail "F12 ends the fresh calendar of the $3 picture"
+}
+if [ -n "$shots" ]; then
+    fresh_shot "" "Orvane Calendar" english
+    fresh_shot ctrl+r "Орване календарь" russian
+    fresh_shot ctrl+t "Orvane Takvim" turkish
+fi
 
 # --- tip ----------------------------------------------------------------------------------
 "$tip" &
