@@ -51,10 +51,22 @@ main_w=$(px 382) main_h=$(px $((214 + menu_bar)))
 # calendar offers them there and no window manager starts a bus of its own.
 bus_launcher=/usr/libexec/at-spi-bus-launcher
 if [ -x $bus_launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+    # Its socket goes under the runtime folder, by default one under the home folder that
+    # every check running beside this one would share (and replace).
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    scratch_dirs+=("$XDG_RUNTIME_DIR")
+    chmod 700 "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
     $bus_launcher --launch-immediately >/dev/null 2>&1 &
     started $!
     wait_until 10 "the accessibility bus" dbus-send --session --print-reply --dest=org.a11y.Bus \
         /org/a11y/bus org.a11y.Bus.GetAddress
+    # A screen reader's library gives up on the registry after 0.8 s, which its first start can
+    # take on a busy machine: it is started here, with time to spare.
+    a11y_bus=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress | tr -d ' ')
+    wait_until 20 "the accessibility registry" dbus-send --bus="$a11y_bus" --reply-timeout=20000 \
+        --print-reply --dest=org.a11y.atspi.Registry /org/a11y/atspi/registry org.freedesktop.DBus.Peer.Ping
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
     whole_in_client() { # label
         check "$1: the view and the notice lie whole in the client" \
