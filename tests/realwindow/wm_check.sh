@@ -50,6 +50,10 @@ main_w=$(px 382) main_h=$(px $((214 + menu_bar)))
 # accessibility bus is started before the window manager and the calendar, so that the
 # calendar offers them there and no window manager starts a bus of its own.
 bus_launcher=/usr/libexec/at-spi-bus-launcher
+a11y_bus_named() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'
+}
 if [ -x $bus_launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
     # Its socket goes under the runtime folder, by default one under the home folder that
     # every check running beside this one would share (and replace).
@@ -59,8 +63,9 @@ if [ -x $bus_launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; the
     export XDG_RUNTIME_DIR
     $bus_launcher --launch-immediately >/dev/null 2>&1 &
     started $!
-    wait_until 10 "the accessibility bus" dbus-send --session --print-reply --dest=org.a11y.Bus \
-        /org/a11y/bus org.a11y.Bus.GetAddress
+    # Asked before it owns its name, the session bus would start another launcher, without
+    # that folder.
+    wait_until 10 "the accessibility bus" a11y_bus_named
     # A screen reader's library gives up on the registry after 0.8 s, which its first start can
     # take on a busy machine: it is started here, with time to spare.
     a11y_bus=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
