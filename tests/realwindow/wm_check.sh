@@ -73,12 +73,18 @@ if [ -x $bus_launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; the
     wait_until 20 "the accessibility registry" dbus-send --bus="$a11y_bus" --reply-timeout=20000 \
         --print-reply --dest=org.a11y.atspi.Registry /org/a11y/atspi/registry org.freedesktop.DBus.Peer.Ping
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    # Keys that went nowhere: what the program says of its windows, and what it is doing.
+    report_focus() {
+        echo "      X focus $(xdotool getwindowfocus 2>/dev/null), active $(printf %d "$(active_window)"); the calendar $(ps -o stat=,wchan=,pcpu= -p "$cal")"
+        timeout 20 /usr/bin/python3 "$here/focus_report.py" "$cal" || echo "      the calendar did not answer the accessibility bus"
+    }
     whole_in_client() { # label
         check "$1: the view and the notice lie whole in the client" \
             /usr/bin/python3 "$here/whole_in_client.py" "$cal" $(client "$main")
     }
 else
     whole_in_client() { echo "      $1: not read through the accessibility bus (python3-pyatspi, at-spi2-core)"; }
+    report_focus() { echo "      X focus $(xdotool getwindowfocus 2>/dev/null), active $(printf %d "$(active_window)")"; }
 fi
 
 start_wm "$name" || { fail "$name starts"; summary; exit 1; }
@@ -211,6 +217,7 @@ if dialog=$(wait_window 10 $cal "Options"); then
         check "Options: ... and leaves the dialog open" viewable "$dialog"
     else
         fail "Options: Ctrl+Tab, Tab, Alt+Down opens the first-day list"
+        report_focus
     fi
     xdotool key --window "$dialog" Escape 2>/dev/null
     check "Options: Escape closes it" wait_until 5 "the dialog to close" not_viewable "$dialog"
