@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-"""What a screen reader finds of a program's windows, for a check that sent keys in vain:
-   focus_report.py PID
-Prints each top-level window with its states and the focused object, or that the program
-did not answer (a program busy or stuck answers nothing)."""
+"""What a screen reader finds of a program's windows:
+   focus_report.py PID            prints each top-level window with its states and the
+                                  focused object, for a check that sent keys in vain
+   focus_report.py PID TITLE      exits 0 once the window TITLE is active with a control of
+                                  it focused, as a person sees it answer, 1 while not
+A program busy or stuck answers nothing."""
 import sys
 
 import pyatspi
@@ -26,9 +28,11 @@ def focused(root):
     return None
 
 
-for window in (apps[0].getChildAtIndex(i) for i in range(apps[0].childCount)):
-    if not window:
-        continue
+windows = [w for w in (apps[0].getChildAtIndex(i) for i in range(apps[0].childCount)) if w]
+if len(sys.argv) > 2:
+    sys.exit(0 if any(w.name == sys.argv[2] and w.getState().contains(pyatspi.STATE_ACTIVE)
+                      and focused(w) for w in windows) else 1)
+for window in windows:
     states = [pyatspi.stateToString(s) for s in window.getState().getStates()
               if s in (pyatspi.STATE_ACTIVE, pyatspi.STATE_SHOWING, pyatspi.STATE_VISIBLE,
                        pyatspi.STATE_ICONIFIED, pyatspi.STATE_MODAL, pyatspi.STATE_SENSITIVE)]

@@ -78,6 +78,8 @@ if [ -x $bus_launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; the
         echo "      X focus $(xdotool getwindowfocus 2>/dev/null), active $(printf %d "$(active_window)"); the calendar $(ps -o stat=,wchan=,pcpu= -p "$cal")"
         timeout 20 /usr/bin/python3 "$here/focus_report.py" "$cal" || echo "      the calendar did not answer the accessibility bus"
     }
+    # answers WINDOW TITLE: the program calls the window active with a control focused.
+    answers() { timeout 20 /usr/bin/python3 "$here/focus_report.py" "$cal" "$2" 2>/dev/null; }
     whole_in_client() { # label
         check "$1: the view and the notice lie whole in the client" \
             /usr/bin/python3 "$here/whole_in_client.py" "$cal" $(client "$main")
@@ -85,6 +87,7 @@ if [ -x $bus_launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; the
 else
     whole_in_client() { echo "      $1: not read through the accessibility bus (python3-pyatspi, at-spi2-core)"; }
     report_focus() { echo "      X focus $(xdotool getwindowfocus 2>/dev/null), active $(printf %d "$(active_window)")"; }
+    answers() { has_focus "$1"; }
 fi
 
 start_wm "$name" || { fail "$name starts"; summary; exit 1; }
@@ -208,6 +211,7 @@ if dialog=$(wait_window 10 $cal "Options"); then
     # may not yet have given it back after the minimize).
     wait_until 10 "the dialog to take the focus" activated "$dialog"
     wait_until 5 "the dialog to have the keyboard" has_focus "$dialog"
+    wait_until 10 "the dialog to show a focused control" answers "$dialog" Options
     xdotool key ctrl+Tab Tab alt+Down
     if wait_until 5 "the first-day list to open" popup_window $cal && list=$(popup_window $cal); then
         xdotool key Escape
