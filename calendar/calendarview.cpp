@@ -1,11 +1,11 @@
 #include "calendarview.h"
 
 #include "calendarview_accessible.h"
-#include "options/accessiblecontrols.h"
 #include "calendarview_month.h"
 #include "calendarview_values.h"
 #include "designedface.h"
 #include "fonts.h"
+#include "listaccessible.h"
 #include "twips.h"
 #include "units.h"
 
@@ -300,7 +300,7 @@ CalendarView::CalendarView(QWidget *parent)
     , d(new Private{this, {}, clockToday, nullptr, nullptr, {}, nullptr})
 {
     CalendarViewAccessible::install();
-    AccessibleControls::install(); // the month list, named as every list is
+    ListAccessible::install(); // the month list, named as every list is
     d->todayCheck = new QTimer(this);
     d->todayCheck->setObjectName(QStringLiteral("todayCheck"));
     d->todayCheck->setSingleShot(true);
