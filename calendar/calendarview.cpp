@@ -216,7 +216,7 @@ struct CalendarView::Private
     void paintBevel(QPainter &p, const QRect &r) const
     {
         const QPalette &pal = q->palette();
-        const bool raised = settings.cellEffect == CalendarValues::Raised;
+        const bool raised = settings.cellEffect == CellEffect::Raised;
         const QColor outerTopLeft = pal.color(raised ? QPalette::Light : QPalette::Dark);
         const QColor innerTopLeft = pal.color(raised ? QPalette::Light : QPalette::Shadow);
         const QColor outerBottomRight = pal.color(raised ? QPalette::Shadow : QPalette::Light);
@@ -252,9 +252,9 @@ struct CalendarView::Private
                                                    0, 0);
             if (box.width() < 3 || box.height() < 3)
                 continue;
-            if (settings.cellEffect != CalendarValues::Flat)
+            if (settings.cellEffect != CellEffect::Flat)
                 paintBevel(p, box);
-            const int edge = settings.cellEffect == CalendarValues::Flat ? 1 : 2;
+            const int edge = settings.cellEffect == CellEffect::Flat ? 1 : 2;
             const QRect inner = box.adjusted(edge, edge, -edge, -edge);
             const bool selected = date == settings.value;
             const bool thisMonth = date.month() == settings.value.month();
@@ -341,7 +341,7 @@ CalendarView::CalendarView(QWidget *parent)
         d->select(CalendarMonth::withMonth(d->settings.value, year, d->settings.value.month()));
     });
 
-    resize(Twips::toPixels(5655), Twips::toPixels(3000));
+    resize(Twips::toPixels(DesignedWidthTwips), Twips::toPixels(DesignedHeightTwips));
     d->placeSelectors();
 }
 

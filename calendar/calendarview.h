@@ -18,6 +18,10 @@ class CalendarView : public QWidget
 public:
     using Property = ViewProperty;
 
+    // The size a new view has, in twips: Calendar1's on the main window's design.
+    static constexpr float DesignedWidthTwips = 5655;
+    static constexpr float DesignedHeightTwips = 3000;
+
     explicit CalendarView(QWidget *parent = nullptr);
     ~CalendarView() override;
 
