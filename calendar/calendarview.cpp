@@ -400,11 +400,6 @@ void CalendarView::setTodaySource(TodayFn today)
     d->lookAtToday();
 }
 
-void CalendarView::setToday(QDate date)
-{
-    setTodaySource(date.isValid() ? TodayFn([date] { return date; }) : TodayFn());
-}
-
 QDate CalendarView::today() const
 {
     return d->today();

@@ -176,11 +176,6 @@ void Form1::placeAtStart()
     WindowFrame::centreOnScreen(this);
 }
 
-void Form1::centreOnScreen()
-{
-    WindowFrame::centreOnScreen(this);
-}
-
 float Form1::outerWidthTwips() const
 {
     return float(WindowFrame::outerSize(this).width()) * Twips::PerPixel;
