@@ -1,11 +1,11 @@
 #include "calendarview.h"
 
 #include "calendarview_accessible.h"
-#include "options/accessiblecontrols.h"
 #include "calendarview_month.h"
 #include "calendarview_values.h"
 #include "designedface.h"
 #include "fonts.h"
+#include "listaccessible.h"
 #include "twips.h"
 #include "units.h"
 
@@ -216,7 +216,7 @@ struct CalendarView::Private
     void paintBevel(QPainter &p, const QRect &r) const
     {
         const QPalette &pal = q->palette();
-        const bool raised = settings.cellEffect == CalendarValues::Raised;
+        const bool raised = settings.cellEffect == CellEffect::Raised;
         const QColor outerTopLeft = pal.color(raised ? QPalette::Light : QPalette::Dark);
         const QColor innerTopLeft = pal.color(raised ? QPalette::Light : QPalette::Shadow);
         const QColor outerBottomRight = pal.color(raised ? QPalette::Shadow : QPalette::Light);
@@ -252,9 +252,9 @@ struct CalendarView::Private
                                                    0, 0);
             if (box.width() < 3 || box.height() < 3)
                 continue;
-            if (settings.cellEffect != CalendarValues::Flat)
+            if (settings.cellEffect != CellEffect::Flat)
                 paintBevel(p, box);
-            const int edge = settings.cellEffect == CalendarValues::Flat ? 1 : 2;
+            const int edge = settings.cellEffect == CellEffect::Flat ? 1 : 2;
             const QRect inner = box.adjusted(edge, edge, -edge, -edge);
             const bool selected = date == settings.value;
             const bool thisMonth = date.month() == settings.value.month();
@@ -300,7 +300,7 @@ CalendarView::CalendarView(QWidget *parent)
     , d(new Private{this, {}, clockToday, nullptr, nullptr, {}, nullptr})
 {
     CalendarViewAccessible::install();
-    AccessibleControls::install(); // the month list, named as every list is
+    ListAccessible::install(); // the month list, named as every list is
     d->todayCheck = new QTimer(this);
     d->todayCheck->setObjectName(QStringLiteral("todayCheck"));
     d->todayCheck->setSingleShot(true);
@@ -341,7 +341,7 @@ CalendarView::CalendarView(QWidget *parent)
         d->select(CalendarMonth::withMonth(d->settings.value, year, d->settings.value.month()));
     });
 
-    resize(Twips::toPixels(5655), Twips::toPixels(3000));
+    resize(Twips::toPixels(DesignedWidthTwips), Twips::toPixels(DesignedHeightTwips));
     d->placeSelectors();
 }
 
@@ -398,11 +398,6 @@ void CalendarView::setTodaySource(TodayFn today)
 {
     d->todaySource = today ? std::move(today) : TodayFn(clockToday);
     d->lookAtToday();
-}
-
-void CalendarView::setToday(QDate date)
-{
-    setTodaySource(date.isValid() ? TodayFn([date] { return date; }) : TodayFn());
 }
 
 QDate CalendarView::today() const

@@ -18,6 +18,10 @@ class CalendarView : public QWidget
 public:
     using Property = ViewProperty;
 
+    // The size a new view has, in twips: Calendar1's on the main window's design.
+    static constexpr float DesignedWidthTwips = 5655;
+    static constexpr float DesignedHeightTwips = 3000;
+
     explicit CalendarView(QWidget *parent = nullptr);
     ~CalendarView() override;
 
@@ -42,8 +46,6 @@ public:
     // at least once a minute.
     void setTodaySource(TodayFn today);
 
-    // Fixes the date marked as today (for tests); an invalid date goes back to the clock.
-    void setToday(QDate date);
     // The day marked as today: the source's date at the view's last look, which the picture
     // and the accessible cells both show. The selected day (Value) never follows it.
     QDate today() const;

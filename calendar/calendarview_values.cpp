@@ -9,7 +9,7 @@ namespace CalendarValues {
 
 namespace {
 
-using Property = CalendarView::Property;
+using Property = ViewProperty;
 
 // Whole numbers in any numeric type or as text; a Boolean is not a number here.
 std::optional<qint64> integerOf(const QVariant &value)
@@ -116,7 +116,7 @@ std::optional<QVariant> canonical(Property id, const QVariant &value)
     case Property::MonthNameLength: return shortIn(value, {0, 2});
     case Property::CellEffect: {
         const auto n = integerOf(value);
-        if (!n || *n < Flat || *n > Pressed)
+        if (!n || *n < CellEffect::Flat || *n > CellEffect::Pressed)
             return std::nullopt;
         return QVariant::fromValue(qint32(*n));
     }

@@ -3,8 +3,8 @@
 // The settings behind the view's numbered properties: their initial values, and the
 // conversion of a caller's value to the property's type, refusing what does not fit.
 
-#include "calendarview.h"
 #include "units.h"
+#include "viewproperty.h"
 
 #include <QDate>
 #include <QVariant>
@@ -36,18 +36,15 @@ struct Settings
     quint32 dayColor = 0x00000000u;   // black
 };
 
-// Cell effects, as CellEffect passes them.
-enum CellEffect : qint32 { Flat = 0, Raised = 1, Pressed = 2 };
-
 // `value` as the property's canonical type, or nothing when it does not convert or lies
 // outside the property's values.
-std::optional<QVariant> canonical(CalendarView::Property id, const QVariant &value);
+std::optional<QVariant> canonical(ViewProperty id, const QVariant &value);
 
 // Stores a canonical value (from canonical()) into `settings`.
-void store(Settings &settings, CalendarView::Property id, const QVariant &value);
+void store(Settings &settings, ViewProperty id, const QVariant &value);
 
 // The property as its canonical type: QDate, qint16, qint32, bool, or quint32 for colours.
-QVariant read(const Settings &settings, CalendarView::Property id);
+QVariant read(const Settings &settings, ViewProperty id);
 
 // Whether `date` lies in the supported years.
 bool inRange(QDate date);

@@ -6,6 +6,7 @@
 // value is added or changed here and nowhere else.
 
 #include "menus.h"
+#include "viewproperty.h"
 
 #include <QtGlobal>
 
@@ -42,29 +43,26 @@ inline constexpr NameLength kMonthNameLengths[] = {{"Short", 0}, {"Full", 2}};
 
 // ---- Cell styles -------------------------------------------------------------------------
 
-// CellEffect as the view takes it.
-enum CellEffect : qint32 { Flat = 0, Raised = 1, Pressed = 2 };
-
 enum class Lines { Unchanged, Hidden, Shown };
 
 struct CellStyle
 {
-    qint16 code;          // what CalStyle holds
-    CellEffect effect;    // written to CellEffect
-    Lines horizontal;     // written to HorizontalGrid unless unchanged
-    Lines vertical;       // written to VerticalGrid unless unchanged
+    qint16 code;              // what CalStyle holds
+    CellEffect::Value effect; // written to CellEffect
+    Lines horizontal;         // written to HorizontalGrid unless unchanged
+    Lines vertical;           // written to VerticalGrid unless unchanged
 };
 // In the order OK tests the codes.
 inline constexpr CellStyle kCellStyles[] = {
-    {5, Raised,  Lines::Unchanged, Lines::Unchanged},
-    {4, Pressed, Lines::Unchanged, Lines::Unchanged},
-    {3, Flat,    Lines::Shown,     Lines::Shown},
-    {2, Flat,    Lines::Hidden,    Lines::Shown},
-    {1, Flat,    Lines::Shown,     Lines::Hidden},
+    {5, CellEffect::Raised,  Lines::Unchanged, Lines::Unchanged},
+    {4, CellEffect::Pressed, Lines::Unchanged, Lines::Unchanged},
+    {3, CellEffect::Flat,    Lines::Shown,     Lines::Shown},
+    {2, CellEffect::Flat,    Lines::Hidden,    Lines::Shown},
+    {1, CellEffect::Flat,    Lines::Shown,     Lines::Hidden},
 };
 
 // The code of the raised or pressed style.
-constexpr qint16 cellStyleCode(CellEffect effect)
+constexpr qint16 cellStyleCode(CellEffect::Value effect)
 {
     for (const CellStyle &style : kCellStyles)
         if (style.effect == effect)
@@ -77,7 +75,7 @@ constexpr const CellStyle *gridStyle(bool horizontal, bool vertical)
 {
     const auto shown = [](bool on) { return on ? Lines::Shown : Lines::Hidden; };
     for (const CellStyle &style : kCellStyles)
-        if (style.effect == Flat && style.horizontal == shown(horizontal)
+        if (style.effect == CellEffect::Flat && style.horizontal == shown(horizontal)
             && style.vertical == shown(vertical))
             return &style;
     return nullptr;

@@ -28,8 +28,8 @@ namespace {
 // The designed client area and places, in twips.
 constexpr float ClientWidth = 5730;
 constexpr float ClientHeight = 3210;
-constexpr float ViewWidth = 5655;
-constexpr float ViewHeight = 3000;
+constexpr float ViewWidth = CalendarView::DesignedWidthTwips;
+constexpr float ViewHeight = CalendarView::DesignedHeightTwips;
 constexpr float NoticeLeft = 120;
 constexpr float NoticeTop = 3000;
 
@@ -173,11 +173,6 @@ void Form1::placeAtStart()
     updateMinimumSize();
     resize(startSize());
     layOut();
-    WindowFrame::centreOnScreen(this);
-}
-
-void Form1::centreOnScreen()
-{
     WindowFrame::centreOnScreen(this);
 }
 

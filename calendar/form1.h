@@ -32,9 +32,6 @@ public:
     // Shows the window for the first time, laid out and centred on its screen.
     void showCentred();
 
-    // Places the window's outer rectangle, frame included, in the middle of its screen.
-    void centreOnScreen();
-
     // The outer size (frame, caption and menu bar included) in twips.
     float outerWidthTwips() const;
     float outerHeightTwips() const;

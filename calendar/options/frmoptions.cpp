@@ -26,8 +26,8 @@ namespace {
 constexpr float PageLeftShown = 210;
 constexpr float PageLeftAway = -20000;
 
-constexpr qint16 PressedCode = Designed::cellStyleCode(Designed::Pressed);
-constexpr qint16 RaisedCode = Designed::cellStyleCode(Designed::Raised);
+constexpr qint16 PressedCode = Designed::cellStyleCode(CellEffect::Pressed);
+constexpr qint16 RaisedCode = Designed::cellStyleCode(CellEffect::Raised);
 
 QString text(const char *utf8)
 {
@@ -145,13 +145,13 @@ void frmOptions::readView()
     if (!flag(P::DateSelectors))
         Check5->setChecked(false);
 
-    if (number(P::CellEffect) == Designed::Flat)
+    if (number(P::CellEffect) == CellEffect::Flat)
         Option4->setChecked(true);
 
     // The grid boxes follow the view's lines whatever its cells; only the flat styles have
     // lines of their own.
     for (const Designed::CellStyle &style : Designed::kCellStyles) {
-        if (style.effect != Designed::Flat)
+        if (style.effect != CellEffect::Flat)
             continue;
         const bool horizontal = style.horizontal == Designed::Lines::Shown;
         const bool vertical = style.vertical == Designed::Lines::Shown;
@@ -162,11 +162,11 @@ void frmOptions::readView()
     }
 
     for (const Designed::CellStyle &style : Designed::kCellStyles) {
-        if (style.effect == Designed::Flat || number(P::CellEffect) != style.effect)
+        if (style.effect == CellEffect::Flat || number(P::CellEffect) != style.effect)
             continue;
         Option5->setChecked(true);
-        Check3->setChecked(style.effect == Designed::Pressed);
-        Check4->setChecked(style.effect == Designed::Raised);
+        Check3->setChecked(style.effect == CellEffect::Pressed);
+        Check4->setChecked(style.effect == CellEffect::Raised);
     }
 
     for (const Designed::NameLength &length : Designed::kMonthNameLengths)

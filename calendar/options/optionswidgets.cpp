@@ -1,6 +1,7 @@
 #include "optionswidgets.h"
 
 #include "accessiblecontrols.h"
+#include "listaccessible.h"
 #include "units.h"
 
 #include <QApplication>
@@ -154,7 +155,7 @@ bool OptionButton::hitButton(const QPoint &pos) const
 DropDownList::DropDownList(QWidget *parent)
     : QComboBox(parent)
 {
-    AccessibleControls::install();
+    ListAccessible::install();
 }
 
 TextBox::TextBox(QWidget *parent)

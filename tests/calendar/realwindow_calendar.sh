@@ -12,11 +12,13 @@ wm=
 (cd "$(dirname "$program")" && exec "$program") &
 pid=$!
 started $pid
-window=$(wait_window 20 $pid "Orvane Calendar") || { fail "the window appears"; summary; exit 1; }
+window=$(wait_window 20 $pid "Orvane Calendar") || give_up "the window appears"
 pass "the window appears"
-# Unframed, the client is the whole window: 382 wide, 4000 twips (267 px) high.
+# Unframed, the client is the whole window: the designed width, and the least outer height,
+# which is more than the designed client and any menu bar of these fonts.
+want_w=$designed_main_w want_h=$(least_outer)
 read -r x y w h < <(settled 5 client "$window")
-check "client ${w}x$h at $x,$y is 382x267" test "$w" -eq 382 -a "$h" -eq 267
+check "client ${w}x$h at $x,$y is ${want_w}x$want_h" test "$w" -eq "$want_w" -a "$h" -eq "$want_h"
 check "centred to 2 px" centred "$window" 2
 
 timeout 5 xdotool windowfocus --sync "$window"

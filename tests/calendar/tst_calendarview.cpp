@@ -71,7 +71,7 @@ std::unique_ptr<CalendarView> makeView(int widthTwips = DesignedWidth,
                                        int heightTwips = DesignedHeight)
 {
     auto v = std::make_unique<CalendarView>();
-    v->setToday(QDate(2001, 1, 1));
+    v->setTodaySource([] { return QDate(2001, 1, 1); });
     v->set(P::Value, Shown);
     v->setWidthTwips(float(widthTwips));
     v->setHeightTwips(float(heightTwips));
@@ -775,7 +775,7 @@ void tst_CalendarView::clickSelectsDay()
 void tst_CalendarView::todayIsFramedNotFilled()
 {
     auto v = makeView();
-    v->setToday(QDate(2026, 12, 22)); // Tuesday, fourth row
+    v->setTodaySource([] { return QDate(2026, 12, 22); }); // Tuesday, fourth row
     const QImage img = shot(*v);
     const SeenGrid grid = seenGrid(*v);
     const QPoint centre = grid.centreOf(1, 3, v->size());

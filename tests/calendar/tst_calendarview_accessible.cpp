@@ -98,7 +98,7 @@ void tst_CalendarViewAccessible::init()
 {
     m_view = std::make_unique<CalendarView>();
     m_view->setLocale(QLocale::c());
-    m_view->setToday(QDate(2026, 12, 22));
+    m_view->setTodaySource([] { return QDate(2026, 12, 22); });
     m_view->set(P::Value, QDate(2026, 12, 22));
     m_view->resize(420, 260);
     m_view->show();
@@ -251,7 +251,7 @@ void tst_CalendarViewAccessible::cellDescriptions()
     QFETCH(int, row);
     QFETCH(int, column);
     m_view->setLocale(locale);
-    m_view->setToday(today);
+    m_view->setTodaySource([today] { return today; });
     QTEST(cell(row, column)->text(QAccessible::Description), "description");
 }
 

@@ -46,7 +46,7 @@ QImage drawnFresh(QDate today, QDate selected, QSize size)
 {
     CalendarView fresh;
     fresh.setLocale(QLocale::c());
-    fresh.setToday(today);
+    fresh.setTodaySource([today] { return today; });
     fresh.set(P::Value, selected);
     fresh.resize(size);
     return fresh.grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -4,22 +4,16 @@
 # the X display this runs on (xvfb-run):   package_check.sh BUILD_DIR
 set -uo pipefail
 build=$(readlink -f "$1")
+source "$(dirname "$(readlink -f "$0")")/../realwindow/x11_lib.sh"
 work=$(mktemp -d)
+# Nothing left running on the way out, which would hold the test runner's output open.
+trap 'stop_all; rm -rf "$work"' EXIT
 # Real windows, whatever the caller's platform. The programs run on the caller's session
 # bus (CTest gives each test a private one): without any, Qt would autolaunch a bus daemon
 # that outlives the program, and the tracer below would wait for it for ever.
 export QT_QPA_PLATFORM=xcb
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || { echo "FAIL: no session bus; run this under dbus-run-session"; exit 1; }
-pids=()
-# Nothing left running on the way out, which would hold the test runner's output open.
-trap 'for p in "${pids[@]}"; do ours "$p" && kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
-
-# ours, from the real-window checks' helpers; this check counts and reports its own.
-source "$(dirname "$(readlink -f "$0")")/../realwindow/x11_lib.sh"
-failures=0 checks=0
-pass() { checks=$((checks + 1)); echo "ok    $*"; }
-fail() { checks=$((checks + 1)); failures=$((failures + 1)); echo "FAIL  $*"; }
-check() { local what=$1; shift; if "$@" >"$work/out" 2>&1; then pass "$what"; else fail "$what"; sed 's/^/      /' "$work/out"; fi; }
+wm= # none: a window is there once it is mapped
 
 (cd "$build" && cpack -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
 deb=$(ls "$work"/deb/*.deb)
@@ -54,15 +48,11 @@ done
 folder=$(sed -n 's/^Path=//p' "$root/usr/share/applications/example.orvane.Calendar.desktop")
 check "the calendar's entry starts it in its data folder ($folder)" test -f "$root$folder/whatsn33.txt"
 
-# The first visible window of process $1 titled $2, within 20 s.
-wait_window() { timeout 20 xdotool search --sync --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1; }
-
 # finish PID [PARENT]: ends that process and waits for it, at most 10 s; false when it had
 # to be killed.
-gone() { ! ours "$@"; }
 finish() {
     ours "$@" && kill "$1" 2>/dev/null
-    if wait_until 10 "process $1 to end" gone "$@"; then wait "$1" 2>/dev/null; return 0; fi
+    if wait_until 10 "process $1 to end" not_running "$@"; then wait "$1" 2>/dev/null; return 0; fi
     echo "      process $1 killed"
     ours "$@" && kill -KILL "$1" 2>/dev/null; wait "$1" 2>/dev/null
     return 1
@@ -72,11 +62,11 @@ finish() {
 # starts it and ends with it, so the program's PID is the tracer's only child.
 strace -f -qq -e trace=openat -o "$work/tip.trace" "$root/usr/bin/orvane-tip" &
 tracer=$!
-pids+=("$tracer")
+started "$tracer"
 has_child() { pgrep -P "$1" >/dev/null; }
 tip_pid=
 wait_until 10 "the tracer to start tip" has_child "$tracer" && tip_pid=$(pgrep -P "$tracer")
-if [ -n "$tip_pid" ] && window=$(wait_window "$tip_pid" "Tip of the Day") && [ -n "$window" ]; then
+if [ -n "$tip_pid" ] && window=$(wait_window 20 "$tip_pid" "Tip of the Day"); then
     pass "installed tip shows its window"
     check "installed tip read its own TIPOFDAY.TXT" \
         grep -E "$root/usr/libexec/orvane-calendar/TIPOFDAY.TXT\", [^)]*\) = [0-9]" "$work/tip.trace"
@@ -92,8 +82,8 @@ printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/opened"\n' "$work" > "$work/bin/xd
 chmod +x "$work/bin/xdg-open"
 (cd "$root$folder" && PATH=$work/bin:$PATH exec "$root/usr/bin/orvane-calendar") &
 pid=$!
-pids+=("$pid")
-if window=$(wait_window "$pid" "Orvane Calendar") && [ -n "$window" ]; then
+started "$pid"
+if window=$(wait_window 20 "$pid" "Orvane Calendar"); then
     pass "installed calendar shows its window"
     timeout 5 xdotool windowfocus --sync "$window"
     xdotool key F3
@@ -104,6 +94,4 @@ else
     fail "installed calendar shows its window"
 fi
 check "installed calendar ends on SIGTERM" finish "$pid"
-
-echo "$((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

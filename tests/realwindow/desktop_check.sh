@@ -12,7 +12,7 @@ source "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
 # which would hold the test runner's output open.
 export QT_QPA_PLATFORM=xcb
 trap stop_all EXIT
-start_wm openbox || { fail "openbox starts"; summary; exit 1; }
+start_wm openbox || give_up "openbox starts"
 
 title_is() { [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]; }
 window_titled() { wait_window 10 "$1" "$2"; }
@@ -46,7 +46,7 @@ activate() {
 (cd "$(dirname "$calendar")" && exec "$calendar") &
 cal=$!
 started $cal
-main=$(window_titled $cal "Orvane Calendar") || { fail "calendar window appears"; exit 1; }
+main=$(window_titled $cal "Orvane Calendar") || give_up "calendar window appears"
 pass "calendar window appears"
 activate "$main"
 settled 5 outer "$main" >/dev/null
@@ -109,20 +109,14 @@ options() { # language
 options english
 options russian
 
-# Dragging the frame's corner below 4000 twips (267 pixels) springs back, frame included.
+# Dragging the frame's corner below the least outer size springs back, frame included.
 activate "$main"
-read -r ox oy ow oh < <(outer "$main")
-read -r _ r _ b < <(extents "$main")
-cx=$((ox + ow - 1 - (r > 1))) cy=$((oy + oh - 1 - (b > 1)))
-timeout 5 xdotool mousemove --sync $((cx - 3)) $((cy - 3))
-timeout 5 xdotool mousemove --sync $cx $cy mousedown 1
-for step in 10 50 100 150 200 250; do
-    timeout 5 xdotool mousemove --sync $((cx - step)) $((cy - step))
-done
-xdotool mouseup 1
-read -r _ _ ow oh < <(settled 5 outer "$main")
-check "a drag of the frame to about 130x40 springs back to 267x267 outer (got ${ow}x$oh)" \
-    test "$ow" -eq 267 -a "$oh" -eq 267
+least=$(least_outer)
+read -r _ _ ow oh < <(outer "$main")
+drag_corner "$main"
+read -r _ _ dw dh < <(settled 5 outer "$main")
+check "a drag of the frame's corner from ${ow}x$oh far inwards springs back to ${least}x$least outer (got ${dw}x$dh)" \
+    test "$dw" -eq "$least" -a "$dh" -eq "$least"
 
 activate "$main"
 xdotool key --clearmodifiers F12

@@ -31,7 +31,7 @@ weston --backend=headless-backend.so --socket=$WAYLAND_DISPLAY --width=1280 --he
     --no-config --log="$runtime/weston.log" "${extra[@]}" >/dev/null 2>&1 &
 started $!
 wait_until 20 "weston's socket" test -S "$runtime/$WAYLAND_DISPLAY" \
-    || { cat "$runtime/weston.log"; fail "weston starts"; summary; exit 1; }
+    || { cat "$runtime/weston.log"; give_up "weston starts"; }
 
 if [ "$mode" = native ]; then
     for program in "$@"; do
@@ -47,33 +47,34 @@ calendar=$(readlink -f "$1") tip=$(readlink -f "$2") probe=$3
 x_display() { sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$runtime/weston.log"; }
 has_display() { [ -n "$(x_display)" ]; }
 wait_until 20 "XWayland's display" has_display \
-    || { tail -20 "$runtime/weston.log"; fail "XWayland starts"; summary; exit 1; }
+    || { tail -20 "$runtime/weston.log"; give_up "XWayland starts"; }
 export DISPLAY=$(x_display)
-wm=weston
+# weston's window manager publishes no frame extents: a window counts as framed once mapped.
+wm=
 
 (cd "$(dirname "$calendar")" && exec "$calendar") &
 cal=$!
 started $cal
-# Without a frame published the window counts as framed once it is mapped.
-has_extents() { :; }
-main=$(wait_window 20 $cal "Orvane Calendar") || { fail "calendar window appears on XWayland"; summary; exit 1; }
+main=$(wait_window 20 $cal "Orvane Calendar") || give_up "calendar window appears on XWayland"
 pass "calendar window appears on XWayland (no platform chosen, $DISPLAY)"
 read -r l r t b < <(extents "$main")
 l=${l:-0} r=${r:-0} t=${t:-0} b=${b:-0}
 read -r _ _ cw ch < <(settled 5 client "$main")
-# 214 below the menu bar, whose height is the toolkit's with this display's fonts.
-menu_bar=$(QT_QPA_PLATFORM=xcb timeout 20 "$probe" 2>/dev/null)
-[[ $menu_bar =~ ^[0-9]+$ ]] || { fail "the menu bar's height is measured"; summary; exit 1; }
-want_h=$((214 + menu_bar > 267 - t - b ? 214 + menu_bar : 267 - t - b))
-want_w=$((382 > 267 - l - r ? 382 : 267 - l - r))
+# The designed client below the menu bar, whose height is the toolkit's with this display's fonts.
+menu_bar=$(menu_bar_height "$probe") || give_up "the menu bar's height is measured"
+read -r want_w want_h < <(main_client "$menu_bar" "$l" "$r" "$t" "$b")
 check "start: client ${cw}x$ch is ${want_w}x$want_h (frame $l,$r,$t,$b; menu bar $menu_bar)" test "$cw" -eq "$want_w" -a "$ch" -eq "$want_h"
 
 # weston's window manager lets another client shrink the window; the program springs back.
+# The window is measured once the request has come through: until then it keeps its size.
+least=$(least_outer)
+before=$(outer "$main")
+resized() { [ "$(outer "$main")" != "$before" ]; }
 xdotool windowsize "$main" 191 170
-wait_until 5 "the shrink to be seen" true
+wait_until 5 "the window manager to resize the window" resized
 read -r _ _ ow oh < <(settled 5 outer "$main")
-check "shrunk to 191x170 by another client, springs back to ${ow}x$oh outer (267x267)" \
-    test "$ow" -eq 267 -a "$oh" -eq 267
+check "shrunk to 191x170 by another client, springs back to ${ow}x$oh outer (${least}x$least)" \
+    test "$ow" -eq "$least" -a "$oh" -eq "$least"
 ours $cal && kill $cal
 
 tipwork=$(mktemp -d -p "$runtime")
@@ -83,8 +84,8 @@ printf 'The only tip.\r\n' >"$tipwork/TIPOFDAY.TXT"
 tp=$!
 started $tp
 if tipwin=$(wait_window 20 $tp "Tip of the Day"); then
-    check "tip: client 361x187 on XWayland ($(client "$tipwin"))" \
-        test "$(settled 5 client "$tipwin" | cut -d' ' -f3-)" = "361 187"
+    check "tip: client ${designed_tip_w}x$designed_tip_h on XWayland ($(client "$tipwin"))" \
+        test "$(settled 5 client "$tipwin" | cut -d' ' -f3-)" = "$designed_tip_w $designed_tip_h"
 else
     fail "tip window appears on XWayland"
 fi

@@ -26,25 +26,15 @@ both() {
 }
 near_or_above() { [ "$1" -ge "$2" ] || near "$1" "$2"; }
 
-# The designed figures, in pixels at 96 dpi: the main window's client 382 wide and 214 + the
-# menu bar high, at least 4000 twips (267 px) outside; the dialog's client 250 x 264; the tip's
-# client 361 x 187 at 157, 159. The menu bar's height is the toolkit's, with the display's
-# fonts: the probe measures it (19 px with Debian's default fonts).
-# Under QT_SCALE_FACTOR the window system sees them that many times larger (the frame is the
-# window manager's own, unscaled), rounded: a pixel or two either way.
-menu_bar=${MENU_BAR_HEIGHT:-}
-if [ -z "$menu_bar" ] && [ -n "$probe" ]; then
-    menu_bar=$(QT_SCALE_FACTOR=1 timeout 20 "$probe" 2>/dev/null) || menu_bar=
-fi
-[[ $menu_bar =~ ^[0-9]+$ ]] || { echo "FAIL  the menu bar's height could not be measured" >&2; exit 1; }
+# The designed figures (x11_lib.sh) below the menu bar, whose height is the toolkit's with the
+# display's fonts. Under QT_SCALE_FACTOR the window system sees them that many times larger
+# (the frame is the window manager's own, unscaled), rounded: a pixel or two either way.
+menu_bar=$(menu_bar_height "$probe") || give_up "the menu bar's height is measured"
 echo "      menu bar ${menu_bar} px high, as measured with this display's fonts"
-scale=${QT_SCALE_FACTOR:-1}
-px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
 tol=0
-[ "$scale" != 1 ] && tol=2
+[ "${QT_SCALE_FACTOR:-1}" != 1 ] && tol=2
 near() { within $tol "$1" "$2"; }
-min_outer=$(awk -v s="$scale" 'BEGIN { m = 4000 / 15 * s; printf "%d", (m == int(m)) ? m : int(m) + 1 }')
-main_w=$(px 382) main_h=$(px $((214 + menu_bar)))
+min_outer=$(least_outer)
 
 # The view and the notice as a screen reader finds them, against the client's rectangle; the
 # accessibility bus is started before the window manager and the calendar, so that the
@@ -90,7 +80,7 @@ else
     answers() { has_focus "$1"; }
 fi
 
-start_wm "$name" || { fail "$name starts"; summary; exit 1; }
+start_wm "$name" || give_up "$name starts"
 # In a Wayland session the programs choose their platform themselves: XWayland's.
 [ "$name" = mutter-wayland ] && unset QT_QPA_PLATFORM
 read -r screen_w screen_h < <(screen_size)
@@ -100,7 +90,7 @@ echo "      $name on a ${screen_w}x$screen_h screen"
 (cd "$(dirname "$calendar")" && exec "$calendar") &
 cal=$!
 started $cal
-main=$(wait_window 20 $cal "Orvane Calendar") || { fail "calendar window appears"; summary; exit 1; }
+main=$(wait_window 20 $cal "Orvane Calendar") || give_up "calendar window appears"
 read -r l r t b < <(extents "$main")
 if xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_REQUEST_FRAME_EXTENTS; then
     first_client=$(client "$main")
@@ -112,8 +102,7 @@ else
     read -r l r t b < <(extents "$main")
 fi
 read -r _ _ cw ch <<<"$first_client"
-want_w=$((main_w > min_outer - l - r ? main_w : min_outer - l - r))
-want_h=$((main_h > min_outer - t - b ? main_h : min_outer - t - b))
+read -r want_w want_h < <(main_client "$menu_bar" "$l" "$r" "$t" "$b")
 check "start: client ${cw}x$ch is ${want_w}x$want_h (frame $l,$r,$t,$b; menu bar $menu_bar), outer $((cw + l + r))x$((ch + t + b))" \
     both near "$cw" "$want_w" -- near "$ch" "$want_h"
 read -r _ _ ow oh < <(outer "$main")
@@ -145,28 +134,13 @@ maximize_restore "maximize → restore right after start"
 
 # A drag of the frame's own corner far inwards stops at the minimum, frame included.
 timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
-read -r ox oy ow oh < <(outer "$main")
-# A pixel inside the frame's corner (xfwm4 takes no press on its outermost one), reached
-# from within, as a pointer comes to it. A frame without borders at the sides (mutter's,
-# KDE's Breeze) is resized from an area of its own just outside the window, reached from
-# outside.
-if [ "$r" -eq 0 ] || [ "$b" -eq 0 ]; then
-    cx=$((ox + ow + 2)) cy=$((oy + oh + 2)) in=-3
-else
-    cx=$((ox + ow - 1 - (r > 1))) cy=$((oy + oh - 1 - (b > 1))) in=3
-fi
 if [ "$name" = mutter-wayland ]; then
     # The compositor's pointer drives its resize, and XWayland's test input never moves it:
     # another client asks for far less instead, which the window manager holds to the minimum.
     xdotool windowsize "$main" 100 100
     how="another client's request for 100x100"
 else
-    timeout 5 xdotool mousemove --sync $((cx - in)) $((cy - in))
-    timeout 5 xdotool mousemove --sync $cx $cy mousedown 1
-    for step in 10 40 80 120 160 200 240 280; do
-        timeout 5 xdotool mousemove --sync $((cx - step)) $((cy - step))
-    done
-    xdotool mouseup 1
+    drag_corner "$main"
     how="a drag of the corner"
 fi
 dragged=$(settled 5 outer "$main")
@@ -184,7 +158,8 @@ xdotool key --clearmodifiers alt+c
 xdotool key o
 if dialog=$(wait_window 10 $cal "Options"); then
     read -r _ _ dw dh < <(client "$dialog")
-    check "Options: client ${dw}x$dh is $(px 250)x$(px 264)" both near "$dw" "$(px 250)" -- near "$dh" "$(px 264)"
+    want_w=$(px $designed_options_w) want_h=$(px $designed_options_h)
+    check "Options: client ${dw}x$dh is ${want_w}x$want_h" both near "$dw" "$want_w" -- near "$dh" "$want_h"
     settled 5 outer "$dialog" >/dev/null
     check "Options: centred to 2 px" centred "$dialog" 2
     check "Options: not in the task bar" has_state "$dialog" _NET_WM_STATE_SKIP_TASKBAR
@@ -245,8 +220,10 @@ started $tp
 # The tip's client place is what it asked for, framed or not yet.
 if tipwin=$(wm= wait_window 20 $tp "Tip of the Day"); then
     read -r tx ty tw th < <(settled 5 client "$tipwin")
-    check "tip: client ${tw}x$th at $tx,$ty is $(px 361)x$(px 187) at $(px 157),$(px 159)" \
-        both near "$tx" "$(px 157)" -- near "$ty" "$(px 159)" -- near "$tw" "$(px 361)" -- near "$th" "$(px 187)"
+    want_x=$(px $designed_tip_x) want_y=$(px $designed_tip_y)
+    want_w=$(px $designed_tip_w) want_h=$(px $designed_tip_h)
+    check "tip: client ${tw}x$th at $tx,$ty is ${want_w}x$want_h at $want_x,$want_y" \
+        both near "$tx" "$want_x" -- near "$ty" "$want_y" -- near "$tw" "$want_w" -- near "$th" "$want_h"
     check "tip: not in the task bar" has_state "$tipwin" _NET_WM_STATE_SKIP_TASKBAR
     # Started, it takes the focus, so that Enter closes it at once.
     check "tip: the active window once it opens" wait_until 5 "the tip to be active" is_active "$tipwin"

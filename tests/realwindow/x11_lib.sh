@@ -3,11 +3,43 @@
 # Measures come from xwininfo and the EWMH frame extents; xdotool's geometry of a framed
 # window is off by the frame.
 
+# The designed figures, in pixels at 96 dpi (15 twips a pixel), each from the twips it is
+# drawn in.
+designed_main_w=382        # the main window's client width, 5730 twips
+designed_main_h=214        # its client height below the menu bar, 3210 twips
+designed_least_twips=4000  # its least outer width and height, in twips (266.7 px)
+designed_options_w=250     # the Options dialog's client width, 3750 twips
+designed_options_h=264     # its client height, 3960 twips
+designed_tip_x=157         # the tip's client left on the screen, 2355 twips
+designed_tip_y=159         # its client top on the screen, 2385 twips
+designed_tip_w=361         # its client width, 5415 twips
+designed_tip_h=187         # its client height, 2805 twips
+
 failures=0 checks=0 started_pids=()
 pass() { checks=$((checks + 1)); echo "ok    $*"; }
 fail() { checks=$((checks + 1)); failures=$((failures + 1)); echo "FAIL  $*"; }
-check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
+# check WHAT COMMAND...: passes or fails WHAT by COMMAND's status; what COMMAND printed
+# follows, indented as our helpers' own messages are, so that the log reads as a list of
+# checks. Its locals are named apart: a local is seen by the functions COMMAND calls.
+check() {
+    local check_what=$1 check_out check_status=0
+    shift
+    check_out=$(mktemp)
+    "$@" >"$check_out" 2>&1 || check_status=$?
+    if [ "$check_status" -eq 0 ]; then pass "$check_what"; else fail "$check_what"; fi
+    sed '/^      /!s/^./      &/' "$check_out"
+    rm -f "$check_out"
+    return 0
+}
 summary() { echo "$((checks - failures)) passed, $failures failed"; [ "$failures" -eq 0 ]; }
+# give_up WHAT: fails WHAT and ends the run there, when nothing after it can be measured.
+give_up() { fail "$@"; summary; exit 1; }
+# must WHAT COMMAND...: as check, and a failure ends the run: what follows builds on it.
+must() {
+    local must_failures=$failures
+    check "$@"
+    [ "$failures" -eq "$must_failures" ] || { summary; exit 1; }
+}
 
 # Ends every process the check started, newest first, by its PID; waits for each.
 stop_all() {
@@ -38,7 +70,7 @@ ours() {
     read -r state parent _ <<<"$stat"
     [ "$parent" = "${2:-$$}" ] && [ "$state" != Z ]
 }
-not_running() { ! ours "$1"; }
+not_running() { ! ours "$@"; }
 
 # wait_until SECONDS WHAT COMMAND...: polls COMMAND every 20 ms until it succeeds; after
 # SECONDS says what it waited for and fails.
@@ -136,12 +168,38 @@ wait_window() {
     # The window the poll found: looking it up again can miss it while the window manager
     # reparents it into its frame, which unmaps it for a moment.
     id=$found_window
-    [ -n "$wm" ] && { wait_until "$1" "the frame of \"$3\"" has_extents "$id" || return 1; }
+    [ -n "${wm:-}" ] && { wait_until "$1" "the frame of \"$3\"" has_extents "$id" || return 1; }
     echo "$id"
 }
 
 # within TOLERANCE A B: |A - B| <= TOLERANCE.
 within() { local d=$(($2 - $3)); [ ${d#-} -le "$1" ]; }
+
+# px PIXELS: a designed figure as the window system sees it under QT_SCALE_FACTOR, rounded.
+px() { awk -v v="$1" -v s="${QT_SCALE_FACTOR:-1}" 'BEGIN { printf "%d", v * s + 0.5 }'; }
+# least_outer: the main window's least outer width and height in whole pixels under
+# QT_SCALE_FACTOR, rounded up (the program never goes below it).
+least_outer() {
+    awk -v t="$designed_least_twips" -v s="${QT_SCALE_FACTOR:-1}" \
+        'BEGIN { m = t / 15 * s; printf "%d", (m == int(m)) ? m : int(m) + 1 }'
+}
+# main_client MENU_BAR LEFT RIGHT TOP BOTTOM: the main window's client width and height
+# under a frame of these extents: the designed client with the menu bar below its caption,
+# grown to keep the least outer size.
+main_client() {
+    local w h least
+    w=$(px $designed_main_w) h=$(px $((designed_main_h + $1))) least=$(least_outer)
+    echo $((w > least - $2 - $3 ? w : least - $2 - $3)) $((h > least - $4 - $5 ? h : least - $4 - $5))
+}
+# menu_bar_height PROBE: the main window's menu bar height in pixels, the toolkit's with this
+# display's fonts as PROBE measures it (19 with Debian's default fonts), or MENU_BAR_HEIGHT
+# where that is set; fails with no number.
+menu_bar_height() {
+    local height=${MENU_BAR_HEIGHT:-}
+    [ -n "$height" ] || [ -z "${1:-}" ] \
+        || height=$(QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 timeout 20 "$1" 2>/dev/null)
+    [[ $height =~ ^[0-9]+$ ]] && echo "$height"
+}
 
 # centred ID TOLERANCE: the outer rectangle's centre is that close to the screen's.
 centred() {
@@ -152,6 +210,30 @@ centred() {
     within $((2 * $2)) $((2 * x + w)) "$sw" && within $((2 * $2)) $((2 * y + h)) "$sh" && return 0
     echo "      outer ${w}x$h at $x,$y: centre off by $(((2 * x + w - sw) / 2)),$(((2 * y + h - sh) / 2))" >&2
     return 1
+}
+
+# drag_corner WINDOW: drags the bottom right corner of WINDOW's frame far inwards (280 px
+# each way) with the pointer, as a person shrinks a window; WINDOW should be active. The
+# press lands a pixel inside the frame's corner (xfwm4 takes none on its outermost one),
+# reached from within, as a pointer comes to it. A frame without borders at the sides
+# (mutter's, KDE's Breeze) is resized from an area of its own just outside the window,
+# reached from outside.
+drag_corner() {
+    local ox oy ow oh r b cx cy in step
+    read -r ox oy ow oh < <(outer "$1")
+    read -r _ r _ b < <(extents "$1")
+    r=${r:-0} b=${b:-0}
+    if [ "$r" -eq 0 ] || [ "$b" -eq 0 ]; then
+        cx=$((ox + ow + 2)) cy=$((oy + oh + 2)) in=-3
+    else
+        cx=$((ox + ow - 1 - (r > 1))) cy=$((oy + oh - 1 - (b > 1))) in=3
+    fi
+    timeout 5 xdotool mousemove --sync $((cx - in)) $((cy - in))
+    timeout 5 xdotool mousemove --sync $cx $cy mousedown 1
+    for step in 10 40 80 120 160 200 240 280; do
+        timeout 5 xdotool mousemove --sync $((cx - step)) $((cy - step))
+    done
+    xdotool mouseup 1
 }
 
 # The window manager named $1 on this display, under the session bus this runs in. Sets $wm

@@ -16,12 +16,10 @@ printf 'The only tip.\r\n' > "$app/TIPOFDAY.TXT"
 export QT_QPA_PLATFORM=xcb
 wm= # none: the client's own place is what the program asked for
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
 start() { # start [NAME=VALUE...]: the program with these in its environment
     (cd "$app" && exec env "$@" ./tip) & pid=$!
     started $pid
-    window=$(wait_window 20 "$pid" "Tip of the Day") || fail "the window did not appear"
+    window=$(wait_window 20 "$pid" "Tip of the Day") || give_up "the window appears"
 }
 
 ended() { # waits up to 10 s for the program to end; true when it ended with status 0
@@ -32,42 +30,43 @@ picture() { import -window "$window" rgb:- | md5sum; }
 picture_changed() { [ "$(picture)" != "$before" ]; }
 
 start
-info=$(window_info "$window")
-grep -q 'Absolute upper-left X:  157$' <<<"$info" || fail "left: $info"
-grep -q 'Absolute upper-left Y:  159$' <<<"$info" || fail "top: $info"
-grep -q 'Width: 361$' <<<"$info" || fail "width: $info"
-grep -q 'Height: 187$' <<<"$info" || fail "height: $info"
+read -r x y w h < <(client "$window")
+check "client ${w}x$h at $x,$y is ${designed_tip_w}x$designed_tip_h at $designed_tip_x,$designed_tip_y" \
+    test "$x $y $w $h" = "$designed_tip_x $designed_tip_y $designed_tip_w $designed_tip_h"
 props=$(xprop -id "$window")
-grep -q '^WM_NAME.*"Tip of the Day"' <<<"$props" || fail "caption: $props"
+# has PATTERN / lacks PATTERN: a line of the window's properties matches, or none; the
+# properties are shown where not.
+has() { grep -q "$1" <<<"$props" || { echo "$props"; return 1; }; }
+lacks() { ! grep -q "$1" <<<"$props" || { echo "$props"; return 1; }; }
+check "the caption" has '^WM_NAME.*"Tip of the Day"'
 # A top-level window of its own: a dialog without a window to belong to would be in GNOME's
 # task bar, and its transient-for window (Qt's hidden leader) is one the window manager refuses.
-grep -q '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL$' <<<"$props" || fail "type: $props"
-grep -q '^WM_TRANSIENT_FOR' <<<"$props" && fail "transient for a window that is never shown: $props"
-grep -q 'program specified minimum size: 361 by 187' <<<"$props" || fail "min size: $props"
-grep -q 'program specified maximum size: 361 by 187' <<<"$props" || fail "max size: $props"
-grep -q '_NET_WM_ICON(CARDINAL) = 	Icon (32 x 32)' <<<"$props" || fail "icon: $props"
-grep -q '_NET_WM_STATE(ATOM) = .*_NET_WM_STATE_SKIP_TASKBAR' <<<"$props" || fail "in the task bar: $props"
+check "a normal window" has '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL$'
+check "transient for no window that is never shown" lacks '^WM_TRANSIENT_FOR'
+check "its least size is its size" has "program specified minimum size: $designed_tip_w by $designed_tip_h"
+check "its largest size is its size" has "program specified maximum size: $designed_tip_w by $designed_tip_h"
+check "a 32 x 32 icon" has '_NET_WM_ICON(CARDINAL) = 	Icon (32 x 32)'
+check "not in the task bar" has '_NET_WM_STATE(ATOM) = .*_NET_WM_STATE_SKIP_TASKBAR'
 motif=$(sed -n 's/^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = //p' <<<"$props")
 functions=$(cut -d, -f2 <<<"$motif")
-(( (functions & 0x08) == 0 && (functions & 0x10) == 0 && (functions & 0x20) != 0 )) \
-    || fail "minimize or maximize allowed, or no close: $motif"
+check "no minimize or maximize, and a close box ($motif)" \
+    test $(( (functions & 0x08) == 0 && (functions & 0x10) == 0 && (functions & 0x20) != 0 )) -eq 1
 
 # Alt+N picks again and leaves the window open: Tab after it moves the focus on screen, which
 # shows that Alt+N has been handled. Then Enter (focus back on Close) ends the program.
 timeout 5 xdotool windowfocus --sync "$window"
 before=$(picture)
 xdotool key alt+n Tab
-wait_until 10 "the focus to move on screen" picture_changed \
-    || fail "the window did not take Alt+N and Tab"
-ours "$pid" || fail "Alt+N ended the program"
+must "the window takes Alt+N, then Tab" wait_until 10 "the focus to move on screen" picture_changed
+must "Alt+N leaves the program running" ours "$pid"
 xdotool key shift+Tab Return
-ended || fail "Enter did not end the program"
+must "Enter ends the program" ended
 
 for key in Escape alt+c; do
     start
     timeout 5 xdotool windowfocus --sync "$window"
     xdotool key "$key"
-    ended || fail "$key did not end the program"
+    must "$key ends the program" ended
 done
 
 # A tips file edited while the program runs. Every tip of each file reads the same, so the
@@ -97,19 +96,19 @@ for size in small large; do
         esac
         xdotool key alt+n alt+n alt+n
         if [ $size = large ] && { [ $change = rewrite ] || [ $change = empty ]; }; then
-            wait_until 10 "the changed-file message" picture_changed \
-                || fail "$size file, $change: Next Tip did not say the file changed"
+            must "$size file, $change: Next Tip says the file changed" \
+                wait_until 10 "the changed-file message" picture_changed
         else
             xdotool key Tab
-            wait_until 10 "the focus to move on screen" picture_changed \
-                || fail "$size file, $change: the window did not take Next Tip and Tab"
+            must "$size file, $change: the window takes Next Tip, then Tab" \
+                wait_until 10 "the focus to move on screen" picture_changed
             xdotool key shift+Tab
-            wait_until 10 "the first tip again" picture_is_first \
-                || fail "$size file, $change: Next Tip showed something other than the tip read at start"
+            must "$size file, $change: Next Tip shows the tip read at start" \
+                wait_until 10 "the first tip again" picture_is_first
         fi
-        ours "$pid" || fail "$size file, $change: the program ended"
+        must "$size file, $change: the program runs on" ours "$pid"
         xdotool key Escape
-        ended || fail "$size file, $change: Escape did not end the program"
+        must "$size file, $change: Escape ends the program" ended
         [ $change = move ] && mv "$work/moved" "$app"
     done
 done
@@ -126,13 +125,13 @@ for name in TIPOFDAY.TXT tipofday.txt none; do
     [ $name = none ] || printf 'The only tip.\r\n' > "$app/$name"
     start LANG=$turkish LC_ALL=$turkish
     timeout 5 xdotool windowfocus --sync "$window"
-    shown=$(settled 10 picture) || fail "$name: the window kept changing"
+    shown=$(settled 10 picture) || give_up "$name: the window stops changing"
     case $name in
         TIPOFDAY.TXT) exact=$shown ;;
-        tipofday.txt) [ "$shown" = "$exact" ] || fail "tipofday.txt under $turkish: not the tip of TIPOFDAY.TXT" ;;
-        none) [ "$shown" != "$exact" ] || fail "no tips file under $turkish: the window showed a tip" ;;
+        tipofday.txt) must "tipofday.txt under $turkish: the tip of TIPOFDAY.TXT" test "$shown" = "$exact" ;;
+        none) must "no tips file under $turkish: no tip shown" test "$shown" != "$exact" ;;
     esac
     xdotool key Escape
-    ended || fail "$name: Escape did not end the program"
+    must "$name: Escape ends the program" ended
 done
-echo "PASS"
+summary
