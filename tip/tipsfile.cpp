@@ -1,5 +1,8 @@
 #include "tipsfile.h"
 
+#include "bytescan.h"
+#include "tiphash.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucsdet.h>
@@ -20,13 +23,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
-using Byte = unsigned char;
+using tips::Byte;
+using tips::findSpecial;
+using tips::hashOf;
+using tips::Hasher;
+using tips::specialMask;
+using tips::utf8Length;
 
 // Bytes read past a piece: a CR's next unit and a UTF-8 sequence's last bytes.
 constexpr std::size_t Lookahead = 4;
@@ -40,151 +44,6 @@ constexpr std::uint64_t WideThreshold = std::uint64_t{256} << 20;
 constexpr std::uint64_t SampleBlock = 256;
 constexpr std::size_t SampleBlocks = 64;
 constexpr std::uint64_t SampleScan = std::uint64_t{64} << 20;
-
-// The first CR or LF (or, when `high`, byte of 0x80 and up) in [p, limit), else limit.
-std::size_t findSpecial(const Byte *b, std::size_t p, std::size_t limit, bool high)
-{
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    while (limit - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + p));
-        __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
-        if (high)
-            hit = _mm_or_si128(hit, v); // the sign bit is what movemask reads
-        if (const int mask = _mm_movemask_epi8(hit))
-            return p + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
-        p += 16;
-    }
-#endif
-    for (; p < limit; ++p) {
-        const Byte c = b[p];
-        if (c == '\n' || c == '\r' || (high && c >= 0x80))
-            return p;
-    }
-    return limit;
-}
-
-// One bit per byte of b[0..63] that is CR or LF (or, when `high`, 0x80 and up).
-std::uint64_t specialMask(const Byte *b, bool high)
-{
-    std::uint64_t mask = 0;
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 16 * k));
-        __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
-        if (high)
-            hit = _mm_or_si128(hit, v);
-        mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hit))} << (16 * k);
-    }
-#else
-    for (unsigned k = 0; k < 64; ++k)
-        if (b[k] == '\n' || b[k] == '\r' || (high && b[k] >= 0x80))
-            mask |= std::uint64_t{1} << k;
-#endif
-    return mask;
-}
-
-// Length of the well-formed UTF-8 sequence at b (1 to 4), or 0 when it is not one.
-std::size_t utf8Length(const Byte *b, std::size_t avail)
-{
-    const Byte c = b[0];
-    if (c < 0x80)
-        return 1;
-    std::size_t len;
-    Byte lo = 0x80, hi = 0xBF; // the allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        if (c == 0xE0)
-            lo = 0xA0; // no overlong forms
-        else if (c == 0xED)
-            hi = 0x9F; // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        if (c == 0xF0)
-            lo = 0x90;
-        else if (c == 0xF4)
-            hi = 0x8F; // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (avail < len || b[1] < lo || b[1] > hi)
-        return 0;
-    for (std::size_t i = 2; i < len; ++i)
-        if ((b[i] & 0xC0) != 0x80)
-            return 0;
-    return len;
-}
-
-// A 64-bit hash that takes its bytes in any number of pieces: an entry's bytes arrive in
-// several reads while the index is made, and in one when a tip is shown. Four lanes of 8
-// bytes each, so that the multiplications overlap and hashing keeps up with reading.
-class Hasher
-{
-public:
-    void add(const Byte *p, std::size_t n)
-    {
-        m_total += n;
-        std::size_t i = 0;
-        if (m_filled) {
-            const std::size_t take = std::min(n, Stripe - m_filled);
-            std::memcpy(m_pending + m_filled, p, take);
-            m_filled += take;
-            i = take;
-            if (m_filled < Stripe)
-                return;
-            mix(m_pending);
-            m_filled = 0;
-        }
-        for (; i + Stripe <= n; i += Stripe)
-            mix(p + i);
-        std::memcpy(m_pending, p + i, n - i);
-        m_filled = n - i;
-    }
-
-    std::uint64_t done() const
-    {
-        std::uint64_t x = m_total * 0x9E3779B97F4A7C15ULL;
-        for (const std::uint64_t lane : m_lanes)
-            x = (x ^ lane) * 0xC4CEB9FE1A85EC53ULL;
-        for (std::size_t i = 0; i < m_filled; ++i)
-            x = (x ^ m_pending[i]) * 0xFF51AFD7ED558CCDULL;
-        x ^= x >> 33;
-        x *= 0xC4CEB9FE1A85EC53ULL;
-        x ^= x >> 29;
-        return x;
-    }
-
-private:
-    static constexpr std::size_t Stripe = 32;
-
-    void mix(const Byte *p)
-    {
-        for (int k = 0; k < 4; ++k) {
-            std::uint64_t w;
-            std::memcpy(&w, p + 8 * k, 8);
-            m_lanes[k] = (m_lanes[k] ^ w) * 0xFF51AFD7ED558CCDULL;
-            m_lanes[k] ^= m_lanes[k] >> 32;
-        }
-    }
-
-    std::uint64_t m_lanes[4] = {0x2545F4914F6CDD1DULL, 0x9E3779B97F4A7C15ULL, 0xBF58476D1CE4E5B9ULL,
-                                0x94D049BB133111EBULL};
-    Byte m_pending[Stripe] = {};
-    std::size_t m_filled = 0;
-    std::uint64_t m_total = 0;
-};
-
-std::uint64_t hashOf(const char *p, std::size_t n)
-{
-    Hasher h;
-    h.add(reinterpret_cast<const Byte *>(p), n);
-    return h.done();
-}
 
 // What the tip area shows for a UTF-16 unit: control characters as their visible symbols
 // (C0 and DEL have pictures of their own, C1 has none), so nothing unseen reaches the layout.
