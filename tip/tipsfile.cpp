@@ -9,17 +9,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -136,43 +129,6 @@ std::string detectCodePage(const std::string &sample)
     return openConverter(name.c_str(), false) ? name : "windows-1252";
 }
 
-bool readFully(int fd, char *into, std::size_t bytes, std::uint64_t offset, int &error)
-{
-    while (bytes > 0) {
-        const ssize_t got = ::pread(fd, into, bytes, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            error = got < 0 ? errno : 0; // 0: the file is shorter than it was
-            return false;
-        }
-        into += got;
-        bytes -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return true;
-}
-
-std::string errnoReason(int error)
-{
-    std::string reason = std::strerror(error);
-    reason += '.';
-    return reason;
-}
-
-std::string kindReason(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "It is a folder, not a file.";
-    if (S_ISFIFO(mode))
-        return "It is a pipe (FIFO), not a regular file.";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "It is a device, not a regular file.";
-    if (S_ISSOCK(mode))
-        return "It is a socket, not a regular file.";
-    return "It is not a regular file.";
-}
-
 } // namespace
 
 struct TipsFile::Part
@@ -201,11 +157,8 @@ TipsFile::~TipsFile()
 
 void TipsFile::clear()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-    m_held = {};
-    m_size = m_count = 0;
+    m_source.clear();
+    m_count = 0;
     m_bom = 0;
     m_unit = 1;
     m_encoding = Encoding::PerLine;
@@ -216,92 +169,27 @@ void TipsFile::clear()
 TipsFile::Outcome TipsFile::read(const std::string &path)
 {
     clear();
-    if (path.empty())
-        return {Status::NotFound, {}};
-
-    // Look first, so that no FIFO or device is ever opened.
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return {Status::NotFound, {}};
-        return {Status::Unreadable, errnoReason(errno)};
-    }
-    if (!S_ISREG(st.st_mode))
-        return {Status::Unreadable, kindReason(st.st_mode)};
-
-    // Non-blocking in case a FIFO took the file's place since the look-up.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return {Status::Unreadable, errnoReason(errno)};
-    m_fd = fd;
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        clear();
-        return {Status::Unreadable, errnoReason(error)};
-    }
-    if (!S_ISREG(st.st_mode)) {
-        clear();
-        return {Status::Unreadable, kindReason(st.st_mode)};
-    }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    // The size at open is all that is read: a file still being written is not followed.
-    const auto size = static_cast<std::uint64_t>(st.st_size);
-    if (size > m_heldLimit)
-        return index(size, ReadChunk, 0);
-    try {
-        m_held.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc &) {
-        clear();
-        return {Status::Unreadable, "There is not enough memory to read it."};
-    }
-    int error = 0;
-    if (!readFully(fd, m_held.data(), m_held.size(), 0, error)) {
-        clear();
-        return {Status::Unreadable, error ? errnoReason(error) : "It changed while it was being read."};
-    }
-    // Nothing is read through the descriptor again: what is held is the file as it was.
-    ::close(m_fd);
-    m_fd = -1;
-    return index(size, ReadChunk, 0);
+    const Outcome opened = m_source.open(path, m_heldLimit);
+    return opened.status == Status::Read ? index(ReadChunk, 0) : opened;
 }
 
 TipsFile::Outcome TipsFile::assign(std::string_view bytes, std::size_t chunk, unsigned parts)
 {
     clear();
-    chunk = std::max<std::size_t>(chunk, 1);
-    if (bytes.size() <= m_heldLimit) {
-        m_held.assign(bytes);
-        return index(bytes.size(), chunk, parts);
-    }
-    const int fd = ::memfd_create("tips", MFD_CLOEXEC);
-    if (fd < 0)
-        return {Status::Unreadable, errnoReason(errno)};
-    m_fd = fd;
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            const int error = errno;
-            clear();
-            return {Status::Unreadable, errnoReason(error)};
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return index(bytes.size(), chunk, parts);
+    const Outcome taken = m_source.assign(bytes, m_heldLimit);
+    return taken.status == Status::Read ? index(std::max<std::size_t>(chunk, 1), parts) : taken;
 }
 
-TipsFile::Outcome TipsFile::index(std::uint64_t size, std::size_t chunk, unsigned parts)
+TipsFile::Outcome TipsFile::index(std::size_t chunk, unsigned parts)
 {
+    const std::uint64_t size = m_source.size();
     const auto failed = [this](int error) {
         clear();
-        return Outcome{Status::Unreadable,
-                       error ? errnoReason(error) : "It changed while it was being read."};
+        return Outcome{Status::Unreadable, readFailure(error)};
     };
-    m_size = size;
     char head[3] = {};
     int error = 0;
-    if (!fetch(head, static_cast<std::size_t>(std::min<std::uint64_t>(size, 3)), 0, error))
+    if (!m_source.fetch(head, static_cast<std::size_t>(std::min<std::uint64_t>(size, 3)), 0, error))
         return failed(error);
     const auto *h = reinterpret_cast<const Byte *>(head);
     if (size >= 3 && h[0] == 0xEF && h[1] == 0xBB && h[2] == 0xBF) {
@@ -367,7 +255,7 @@ TipsFile::Outcome TipsFile::index(std::uint64_t size, std::size_t chunk, unsigne
             const Entry &entry = m_entries[e];
             const std::uint64_t end = windowEnd(e);
             std::string bytes(static_cast<std::size_t>(end - entry.offset), '\0');
-            if (!fetch(bytes.data(), bytes.size(), entry.offset, error))
+            if (!m_source.fetch(bytes.data(), bytes.size(), entry.offset, error))
                 return failed(error);
             m_entries[e].hash = hashOf(bytes.data(), bytes.size());
         }
@@ -376,9 +264,9 @@ TipsFile::Outcome TipsFile::index(std::uint64_t size, std::size_t chunk, unsigne
             std::string sample;
             for (const std::uint64_t block : sampleBlocks) {
                 const std::uint64_t at = block * SampleBlock;
-                const auto bytes = static_cast<std::size_t>(std::min(SampleBlock, m_size - at));
+                const auto bytes = static_cast<std::size_t>(std::min(SampleBlock, m_source.size() - at));
                 sample.resize(sample.size() + bytes);
-                if (!fetch(sample.data() + sample.size() - bytes, bytes, at, error))
+                if (!m_source.fetch(sample.data() + sample.size() - bytes, bytes, at, error))
                     return failed(error);
             }
             m_codePage = detectCodePage(sample);
@@ -406,9 +294,9 @@ void TipsFile::scanPart(Part &part, std::size_t chunk) const
         // Up to three bytes before the part and three in it: the unit before, and a UTF-8
         // sequence that the part before judges.
         const std::size_t back = u == 1 ? static_cast<std::size_t>(std::min<std::uint64_t>(3, part.begin)) : u;
-        const std::size_t ahead = static_cast<std::size_t>(std::min<std::uint64_t>(u == 1 ? 3 : u, m_size - part.begin));
+        const std::size_t ahead = static_cast<std::size_t>(std::min<std::uint64_t>(u == 1 ? 3 : u, m_source.size() - part.begin));
         Byte around[6] = {};
-        if (!fetch(reinterpret_cast<char *>(around), back + ahead, part.begin - back, part.error)) {
+        if (!m_source.fetch(reinterpret_cast<char *>(around), back + ahead, part.begin - back, part.error)) {
             part.failed = true;
             return;
         }
@@ -460,10 +348,10 @@ void TipsFile::scanPart(Part &part, std::size_t chunk) const
     while (pos < part.end) {
         const std::uint64_t pieceEnd = std::min(part.end, pos + chunk);
         const auto len = static_cast<std::size_t>(pieceEnd - pos);
-        const auto avail = static_cast<std::size_t>(std::min(pieceEnd + Lookahead, m_size) - pos);
+        const auto avail = static_cast<std::size_t>(std::min(pieceEnd + Lookahead, m_source.size()) - pos);
         if (held()) {
-            b = reinterpret_cast<const Byte *>(m_held.data()) + pos;
-        } else if (!fetch(storage.data(), avail, pos, part.error)) {
+            b = reinterpret_cast<const Byte *>(m_source.heldView().data()) + pos;
+        } else if (!m_source.fetch(storage.data(), avail, pos, part.error)) {
             part.failed = true;
             return;
         }
@@ -540,20 +428,8 @@ void TipsFile::scanPart(Part &part, std::size_t chunk) const
 
 std::uint64_t TipsFile::windowEnd(std::size_t entry) const
 {
-    const std::uint64_t next = entry + 1 < m_entries.size() ? m_entries[entry + 1].offset : m_size;
+    const std::uint64_t next = entry + 1 < m_entries.size() ? m_entries[entry + 1].offset : m_source.size();
     return std::min(next, m_entries[entry].offset + m_window);
-}
-
-bool TipsFile::fetch(char *into, std::size_t bytes, std::uint64_t offset, int &error) const
-{
-    if (m_fd >= 0)
-        return readFully(m_fd, into, bytes, offset, error);
-    if (offset > m_held.size() || bytes > m_held.size() - offset) {
-        error = 0;
-        return false;
-    }
-    std::memcpy(into, m_held.data() + offset, bytes);
-    return true;
 }
 
 std::optional<std::u16string> TipsFile::text(std::uint64_t index) const
@@ -570,12 +446,12 @@ std::optional<std::u16string> TipsFile::text(std::uint64_t index) const
     std::string_view window;
     std::string read;
     if (held()) {
-        window = std::string_view(m_held).substr(static_cast<std::size_t>(e.offset), length);
+        window = m_source.heldView().substr(static_cast<std::size_t>(e.offset), length);
     } else {
         // Only a file read through its descriptor can have been rewritten in place since.
         read.resize(length);
         int error = 0;
-        if (!fetch(read.data(), read.size(), e.offset, error) || hashOf(read.data(), read.size()) != e.hash)
+        if (!m_source.fetch(read.data(), read.size(), e.offset, error) || hashOf(read.data(), read.size()) != e.hash)
             return std::nullopt;
         window = read;
     }
@@ -608,7 +484,7 @@ std::optional<std::u16string> TipsFile::text(std::uint64_t index) const
             start += u;
     }
     const std::size_t stop = terminator(start);
-    const bool ended = stop + u <= window.size() || end == m_size;
+    const bool ended = stop + u <= window.size() || end == m_source.size();
     const std::size_t most = 4 * (m_maxUnits + 2);
     const std::string_view bytes(window.data() + start, std::min(stop - start, most));
     const bool whole = ended && stop - start <= most;

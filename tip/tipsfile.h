@@ -13,20 +13,16 @@
 #include <vector>
 
 #include "tipfolder.h" // finds the file that this reads
+#include "tipsource.h"
 
 class TipsFile
 {
 public:
-    enum class Status { Read, NotFound, Unreadable };
+    using Status = TipsStatus;
+    using Outcome = TipsOutcome;
     // A byte order mark decides; without one each line is UTF-8 when it is valid UTF-8 and
     // otherwise in the code page detected once for the file.
     enum class Encoding { PerLine, Utf8Bom, Utf16LE, Utf16BE };
-
-    struct Outcome
-    {
-        Status status = Status::NotFound;
-        std::string reason; // why an existing file could not be read: one English sentence
-    };
 
     // Bytes asked of each read.
     static constexpr std::size_t ReadChunk = std::size_t{1} << 20;
@@ -72,14 +68,14 @@ public:
     std::optional<std::u16string> text(std::uint64_t index) const;
 
     // The bytes indexed (the size at open, BOM included).
-    std::uint64_t size() const { return m_size; }
+    std::uint64_t size() const { return m_source.size(); }
 
     // Whether the bytes are held in memory rather than read from the file as tips are shown.
-    bool held() const { return m_fd < 0; }
+    bool held() const { return m_source.held(); }
 
     // Memory the index and the held bytes take, in bytes.
     std::size_t indexBytes() const { return m_entries.capacity() * sizeof(Entry); }
-    std::size_t heldBytes() const { return m_held.capacity(); }
+    std::size_t heldBytes() const { return m_source.heldMemory(); }
 
     struct Entry
     {
@@ -91,19 +87,15 @@ public:
 private:
     struct Part;
     void clear();
-    Outcome index(std::uint64_t size, std::size_t chunk, unsigned parts);
+    Outcome index(std::size_t chunk, unsigned parts);
     void scanPart(Part &part, std::size_t chunk) const;
     std::uint64_t windowEnd(std::size_t entry) const;
-    // Copies bytes of the file from what is held, or reads them through the descriptor.
-    bool fetch(char *into, std::size_t bytes, std::uint64_t offset, int &error) const;
     std::u16string decode(std::string_view bytes, bool whole) const;
 
     std::size_t m_maxUnits;
     std::uint64_t m_heldLimit;
     std::size_t m_window; // bytes hashed from each entry's start
-    int m_fd = -1;        // open only while the bytes are not held
-    std::string m_held;
-    std::uint64_t m_size = 0;
+    TipSource m_source;
     std::uint64_t m_count = 0;
     std::size_t m_bom = 0;
     std::size_t m_unit = 1; // bytes per code unit: 2 for UTF-16
