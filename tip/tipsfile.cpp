@@ -1,6 +1,7 @@
 #include "tipsfile.h"
 
 #include "bytescan.h"
+#include "lineend.h"
 #include "tiphash.h"
 
 #include <unicode/ucnv.h>
@@ -160,7 +161,7 @@ void TipsFile::clear()
     m_source.clear();
     m_count = 0;
     m_bom = 0;
-    m_unit = 1;
+    m_layout = {};
     m_encoding = Encoding::PerLine;
     m_codePage.clear();
     m_entries = {};
@@ -197,20 +198,23 @@ TipsFile::Outcome TipsFile::index(std::size_t chunk, unsigned parts)
         m_bom = 3;
     } else if (size >= 2 && h[0] == 0xFF && h[1] == 0xFE) {
         m_encoding = Encoding::Utf16LE;
-        m_bom = m_unit = 2;
+        m_bom = 2;
+        m_layout = {2, false};
     } else if (size >= 2 && h[0] == 0xFE && h[1] == 0xFF) {
         m_encoding = Encoding::Utf16BE;
-        m_bom = m_unit = 2;
+        m_bom = 2;
+        m_layout = {2, true};
     }
 
     // Parts start at whole units; each counts the lines that start inside it.
     if (parts == 0)
         parts = size >= WideThreshold ? 4 : size >= ParallelThreshold ? 2 : 1;
     std::vector<Part> split;
+    const std::size_t unit = m_layout.width;
     const std::uint64_t body = size - m_bom;
     std::uint64_t from = m_bom;
     for (unsigned k = 1; k <= parts; ++k) {
-        std::uint64_t to = k == parts ? size : m_bom + body / parts * k / m_unit * m_unit;
+        std::uint64_t to = k == parts ? size : m_bom + body / parts * k / unit * unit;
         if (to > from) {
             split.push_back({});
             split.back().begin = from;
@@ -218,7 +222,7 @@ TipsFile::Outcome TipsFile::index(std::size_t chunk, unsigned parts)
             from = to;
         }
     }
-    chunk = std::max(chunk / m_unit * m_unit, m_unit);
+    chunk = std::max(chunk / unit * unit, unit);
 
     try {
         std::vector<std::jthread> helpers;
@@ -280,14 +284,13 @@ TipsFile::Outcome TipsFile::index(std::size_t chunk, unsigned parts)
 
 void TipsFile::scanPart(Part &part, std::size_t chunk) const
 {
-    const std::size_t u = m_unit;
-    const bool bigEndian = m_encoding == Encoding::Utf16BE;
+    const std::size_t u = m_layout.width;
     // Held bytes are scanned where they are; others are read a piece at a time.
     std::vector<char> storage(held() ? 0 : chunk + Lookahead);
     const Byte *b = reinterpret_cast<const Byte *>(storage.data());
 
     // Whether the part's first byte starts a line: the file's first after the BOM does; any
-    // other follows a LF, or a CR that no LF follows.
+    // other where the line end just before it puts the next line's start.
     bool startsLine = part.begin == m_bom;
     std::uint64_t resume = part.begin; // the next byte to judge, past a whole UTF-8 sequence
     if (!startsLine) {
@@ -300,14 +303,8 @@ void TipsFile::scanPart(Part &part, std::size_t chunk) const
             part.failed = true;
             return;
         }
-        const auto unitAt = [&](std::size_t at) -> unsigned {
-            if (u == 1)
-                return around[at];
-            return bigEndian ? (unsigned{around[at]} << 8 | around[at + 1]) : (unsigned{around[at + 1]} << 8 | around[at]);
-        };
-        const unsigned before = unitAt(back - u);
-        const unsigned at = ahead >= u ? unitAt(back) : 0;
-        startsLine = before == '\n' || (before == '\r' && at != '\n');
+        const tips::Units units(around, back + ahead, m_layout);
+        startsLine = tips::endsLine(units.at(back - u)) && units.nextLineStart(back - u) == back;
         for (std::size_t k = 1; u == 1 && k <= back; ++k)
             if (const std::size_t n = utf8Length(around + back - k, k + ahead); n > k) {
                 resume = part.begin + (n - k);
@@ -359,33 +356,16 @@ void TipsFile::scanPart(Part &part, std::size_t chunk) const
             lineStarts(pos);
 
         // Handles the byte at q that the search stopped at; returns where the search goes on.
+        const tips::Units units(b, avail, m_layout);
         const auto step = [&](std::size_t q) -> std::size_t {
-            const Byte c = b[q];
-            if (u == 2) {
-                // Only the low byte of a whole unit of 0x000A or 0x000D ends a line.
-                const bool lowByte = ((pos + q) % 2 == 0) != bigEndian;
-                const std::size_t unitStart = bigEndian ? q - 1 : q;
-                if (!lowByte || (c != '\n' && c != '\r') || unitStart + 2 > avail
-                    || b[bigEndian ? q - 1 : q + 1] != 0)
-                    return q + 1;
-                const std::size_t next = unitStart + 2;
-                const bool lfFollows = next + 2 <= avail
-                    && b[next + (bigEndian ? 1 : 0)] == '\n' && b[next + (bigEndian ? 0 : 1)] == 0;
-                if (c == '\n' || !lfFollows)
-                    lineStarts(pos + next);
-                return q + 1;
+            // For UTF-16, only a whole unit of CR or LF, not a byte of another unit.
+            if (const std::size_t at = units.unitOf(q); units.has(at) && tips::endsLine(units.at(at))) {
+                const std::size_t next = units.nextLineStart(at);
+                lineStarts(pos + next);
+                return next;
             }
-            if (c == '\n') {
-                lineStarts(pos + q + 1);
-                return q + 1;
-            }
-            if (c == '\r') {
-                if (!(q + 1 < avail && b[q + 1] == '\n')) // a CR LF ends at its LF
-                    lineStarts(pos + q + 1);
-                return q + 1;
-            }
-            if (!sampling)
-                return q + 1; // found by a mask made while sampling
+            if (u == 2 || !sampling)
+                return q + 1; // a byte of another unit, or found by a mask made while sampling
             if (const std::size_t n = utf8Length(b + q, avail - q))
                 return q + n;
             const std::uint64_t block = (pos + q) / SampleBlock;
@@ -457,33 +437,16 @@ std::optional<std::u16string> TipsFile::text(std::uint64_t index) const
     }
 
     // Lines and their ends, in whole units of the file's encoding.
-    const auto *b = reinterpret_cast<const Byte *>(window.data());
-    const std::size_t u = m_unit;
-    const bool bigEndian = m_encoding == Encoding::Utf16BE;
-    const auto unitAt = [&](std::size_t at) -> unsigned {
-        if (u == 1)
-            return b[at];
-        return bigEndian ? (unsigned{b[at]} << 8 | b[at + 1]) : (unsigned{b[at + 1]} << 8 | b[at]);
-    };
-    const auto terminator = [&](std::size_t from) { // the first CR or LF unit at or after `from`
-        std::size_t at = from;
-        if (u == 1)
-            return findSpecial(b, at, window.size(), false);
-        for (; at + 2 <= window.size(); at += 2)
-            if (const unsigned c = unitAt(at); c == '\n' || c == '\r')
-                return at;
-        return window.size();
-    };
+    const tips::Units units(reinterpret_cast<const Byte *>(window.data()), window.size(), m_layout);
+    const std::size_t u = units.width();
     std::size_t start = 0;
     for (std::uint64_t skip = index - e.line; skip > 0; --skip) {
-        const std::size_t t = terminator(start);
-        if (t + u > window.size())
+        const std::size_t t = units.findLineEnd(start);
+        if (!units.has(t))
             return std::nullopt; // the index does not fit these bytes
-        start = t + u;
-        if (unitAt(t) == '\r' && start + u <= window.size() && unitAt(start) == '\n')
-            start += u;
+        start = units.nextLineStart(t);
     }
-    const std::size_t stop = terminator(start);
+    const std::size_t stop = units.findLineEnd(start);
     const bool ended = stop + u <= window.size() || end == m_source.size();
     const std::size_t most = 4 * (m_maxUnits + 2);
     const std::string_view bytes(window.data() + start, std::min(stop - start, most));

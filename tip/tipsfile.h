@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lineend.h"
 #include "tipfolder.h" // finds the file that this reads
 #include "tipsource.h"
 
@@ -98,7 +99,7 @@ private:
     TipSource m_source;
     std::uint64_t m_count = 0;
     std::size_t m_bom = 0;
-    std::size_t m_unit = 1; // bytes per code unit: 2 for UTF-16
+    tips::UnitLayout m_layout; // two bytes a unit for UTF-16
     Encoding m_encoding = Encoding::PerLine;
     std::string m_codePage;
     std::vector<Entry> m_entries;
