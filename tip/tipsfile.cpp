@@ -4,10 +4,6 @@
 #include "lineend.h"
 #include "tiphash.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
-#include <unicode/ucsdet.h>
-
 #include <algorithm>
 #include <bit>
 #include <memory>
@@ -37,99 +33,6 @@ constexpr std::uint64_t SampleBlock = 256;
 constexpr std::size_t SampleBlocks = 64;
 constexpr std::uint64_t SampleScan = std::uint64_t{64} << 20;
 
-// What the tip area shows for a UTF-16 unit: control characters as their visible symbols
-// (C0 and DEL have pictures of their own, C1 has none), so nothing unseen reaches the layout.
-char16_t shown(char16_t u)
-{
-    if (u < 0x20 && u != u'\t')
-        return static_cast<char16_t>(0x2400 + u);
-    if (u == 0x7F)
-        return 0x2421;
-    if (u >= 0x80 && u <= 0x9F)
-        return 0xFFFD;
-    return u;
-}
-
-// Undecodable bytes become U+FFFD in every code page; ICU would give some of them U+001A,
-// which would then show as a control picture.
-void substituteReplacement(const void *, UConverterToUnicodeArgs *args, const char *, int32_t,
-                           UConverterCallbackReason reason, UErrorCode *error)
-{
-    if (reason > UCNV_IRREGULAR)
-        return;
-    *error = U_ZERO_ERROR;
-    const UChar replacement = 0xFFFD;
-    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, error);
-}
-
-struct ConverterCloser
-{
-    void operator()(UConverter *c) const { ucnv_close(c); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
-
-Converter openConverter(const char *name, bool stopAtErrors)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    Converter c(ucnv_open(name, &status));
-    if (U_FAILURE(status))
-        return {};
-    if (stopAtErrors)
-        ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    else
-        ucnv_setToUCallBack(c.get(), substituteReplacement, nullptr, nullptr, nullptr, &status);
-    return U_SUCCESS(status) ? std::move(c) : Converter();
-}
-
-// Decodes `bytes` into at most `room` units; false when a converter that stops at errors met
-// one. `whole`: the bytes end where the line ends, so an unfinished sequence is an error.
-bool convert(UConverter *c, std::string_view bytes, bool whole, std::size_t room,
-             std::u16string &out)
-{
-    out.resize(room);
-    UChar *target = reinterpret_cast<UChar *>(out.data());
-    const char *source = bytes.data();
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_toUnicode(c, &target, target + room, &source, bytes.data() + bytes.size(), nullptr,
-                   whole, &status);
-    out.resize(static_cast<std::size_t>(target - reinterpret_cast<UChar *>(out.data())));
-    return U_SUCCESS(status) || status == U_BUFFER_OVERFLOW_ERROR;
-}
-
-// The code page of the lines that are not UTF-8, judged by ICU's detector from `sample`.
-// Latin-1 and Latin-5 are read as the Windows code pages that extend them.
-std::string detectCodePage(const std::string &sample)
-{
-    std::string name = "windows-1252";
-    if (sample.empty())
-        return name;
-    UErrorCode status = U_ZERO_ERROR;
-    UCharsetDetector *detector = ucsdet_open(&status);
-    ucsdet_setText(detector, sample.data(), static_cast<int32_t>(sample.size()), &status);
-    int32_t found = 0;
-    const UCharsetMatch **matches = ucsdet_detectAll(detector, &found, &status);
-    int32_t best = -1;
-    for (int32_t i = 0; U_SUCCESS(status) && i < found; ++i) {
-        const std::string candidate = ucsdet_getName(matches[i], &status);
-        const int32_t confidence = ucsdet_getConfidence(matches[i], &status);
-        // A sample that is not UTF-8 is none of the Unicode forms either (only a BOM says
-        // UTF-16), and EBCDIC would turn the plain ASCII around it into other letters.
-        if (U_FAILURE(status) || candidate.rfind("UTF-", 0) == 0 || candidate.rfind("IBM", 0) == 0)
-            continue;
-        if (best >= 0 && confidence < best)
-            break;
-        const bool western = candidate == "ISO-8859-1" || candidate == "windows-1252";
-        // Where the detector cannot tell code pages apart, the Western one, as the default.
-        if (best < 0 || western)
-            name = western ? "windows-1252" : candidate == "ISO-8859-9" ? "windows-1254" : candidate;
-        best = confidence;
-        if (western)
-            break;
-    }
-    ucsdet_close(detector);
-    return openConverter(name.c_str(), false) ? name : "windows-1252";
-}
-
 } // namespace
 
 struct TipsFile::Part
@@ -143,11 +46,11 @@ struct TipsFile::Part
 };
 
 TipsFile::TipsFile(std::size_t maxUnits, std::uint64_t heldLimit)
-    : m_maxUnits(std::max<std::size_t>(maxUnits, 1))
+    : m_decoder(maxUnits)
     , m_heldLimit(heldLimit)
     // Enough for the lines before a tip within its entry and the most bytes its shown units
     // can take (four a unit), its terminator included.
-    , m_window(BytesPerEntry + 4 * (m_maxUnits + 2) + 8)
+    , m_window(BytesPerEntry + m_decoder.mostBytes() + 8)
 {
 }
 
@@ -162,8 +65,7 @@ void TipsFile::clear()
     m_count = 0;
     m_bom = 0;
     m_layout = {};
-    m_encoding = Encoding::PerLine;
-    m_codePage.clear();
+    m_decoder.clear();
     m_entries = {};
 }
 
@@ -192,19 +94,8 @@ TipsFile::Outcome TipsFile::index(std::size_t chunk, unsigned parts)
     int error = 0;
     if (!m_source.fetch(head, static_cast<std::size_t>(std::min<std::uint64_t>(size, 3)), 0, error))
         return failed(error);
-    const auto *h = reinterpret_cast<const Byte *>(head);
-    if (size >= 3 && h[0] == 0xEF && h[1] == 0xBB && h[2] == 0xBF) {
-        m_encoding = Encoding::Utf8Bom;
-        m_bom = 3;
-    } else if (size >= 2 && h[0] == 0xFF && h[1] == 0xFE) {
-        m_encoding = Encoding::Utf16LE;
-        m_bom = 2;
-        m_layout = {2, false};
-    } else if (size >= 2 && h[0] == 0xFE && h[1] == 0xFF) {
-        m_encoding = Encoding::Utf16BE;
-        m_bom = 2;
-        m_layout = {2, true};
-    }
+    m_bom = m_decoder.takeByteOrderMark({head, static_cast<std::size_t>(std::min<std::uint64_t>(size, 3))});
+    m_layout = m_decoder.layout();
 
     // Parts start at whole units; each counts the lines that start inside it.
     if (parts == 0)
@@ -264,7 +155,7 @@ TipsFile::Outcome TipsFile::index(std::size_t chunk, unsigned parts)
             m_entries[e].hash = hashOf(bytes.data(), bytes.size());
         }
         m_entries.shrink_to_fit();
-        if (m_encoding == Encoding::PerLine) {
+        if (m_decoder.encoding() == Encoding::PerLine) {
             std::string sample;
             for (const std::uint64_t block : sampleBlocks) {
                 const std::uint64_t at = block * SampleBlock;
@@ -273,7 +164,7 @@ TipsFile::Outcome TipsFile::index(std::size_t chunk, unsigned parts)
                 if (!m_source.fetch(sample.data() + sample.size() - bytes, bytes, at, error))
                     return failed(error);
             }
-            m_codePage = detectCodePage(sample);
+            m_decoder.detectCodePage(sample);
         }
     } catch (const std::bad_alloc &) {
         clear();
@@ -312,7 +203,7 @@ void TipsFile::scanPart(Part &part, std::size_t chunk) const
             }
     }
 
-    bool sampling = m_encoding == Encoding::PerLine;
+    bool sampling = m_decoder.encoding() == Encoding::PerLine;
     Hasher hasher;
     std::uint64_t hashedTo = 0, windowLimit = 0;
     std::uint64_t lines = 0;
@@ -448,36 +339,5 @@ std::optional<std::u16string> TipsFile::text(std::uint64_t index) const
     }
     const std::size_t stop = units.findLineEnd(start);
     const bool ended = stop + u <= window.size() || end == m_source.size();
-    const std::size_t most = 4 * (m_maxUnits + 2);
-    const std::string_view bytes(window.data() + start, std::min(stop - start, most));
-    const bool whole = ended && stop - start <= most;
-
-    std::u16string out;
-    const std::size_t room = m_maxUnits + 1;
-    switch (m_encoding) {
-    case Encoding::Utf8Bom:
-        convert(openConverter("UTF-8", false).get(), bytes, whole, room, out);
-        break;
-    case Encoding::Utf16LE:
-        convert(openConverter("UTF-16LE", false).get(), bytes, whole, room, out);
-        break;
-    case Encoding::Utf16BE:
-        convert(openConverter("UTF-16BE", false).get(), bytes, whole, room, out);
-        break;
-    case Encoding::PerLine:
-        // A line that is valid UTF-8 is UTF-8; any other is in the file's code page.
-        if (!convert(openConverter("UTF-8", true).get(), bytes, whole, room, out))
-            convert(openConverter(m_codePage.c_str(), false).get(), bytes, whole, room, out);
-        break;
-    }
-    for (char16_t &c : out)
-        c = shown(c);
-    if (out.size() > m_maxUnits || !whole) {
-        std::size_t keep = std::min(out.size(), m_maxUnits);
-        if (keep > 0 && keep < out.size() && out[keep - 1] >= 0xD800 && out[keep - 1] <= 0xDBFF)
-            --keep; // no half of a pair
-        out.resize(keep);
-        out += u'\u2026';
-    }
-    return out;
+    return m_decoder.decode({window.data() + start, stop - start}, ended);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lineend.h"
+#include "tipdecoder.h"
 #include "tipfolder.h" // finds the file that this reads
 #include "tipsource.h"
 
@@ -21,9 +22,7 @@ class TipsFile
 public:
     using Status = TipsStatus;
     using Outcome = TipsOutcome;
-    // A byte order mark decides; without one each line is UTF-8 when it is valid UTF-8 and
-    // otherwise in the code page detected once for the file.
-    enum class Encoding { PerLine, Utf8Bom, Utf16LE, Utf16BE };
+    using Encoding = TipEncoding;
 
     // Bytes asked of each read.
     static constexpr std::size_t ReadChunk = std::size_t{1} << 20;
@@ -58,10 +57,10 @@ public:
     // The number of tips: lines, where a terminator at the very end starts no further line.
     std::uint64_t count() const { return m_count; }
 
-    Encoding encoding() const { return m_encoding; }
+    Encoding encoding() const { return m_decoder.encoding(); }
 
     // ICU's name of the code page of lines that are not UTF-8 (when encoding() is PerLine).
-    const std::string &codePage() const { return m_codePage; }
+    const std::string &codePage() const { return m_decoder.codePage(); }
 
     // Tip `index` (0-based, below count()) as shown: control characters come out as visible
     // symbols. Nothing when a file too large to hold was rewritten in place since it was read,
@@ -91,16 +90,13 @@ private:
     Outcome index(std::size_t chunk, unsigned parts);
     void scanPart(Part &part, std::size_t chunk) const;
     std::uint64_t windowEnd(std::size_t entry) const;
-    std::u16string decode(std::string_view bytes, bool whole) const;
 
-    std::size_t m_maxUnits;
+    TipDecoder m_decoder;
     std::uint64_t m_heldLimit;
     std::size_t m_window; // bytes hashed from each entry's start
     TipSource m_source;
     std::uint64_t m_count = 0;
     std::size_t m_bom = 0;
     tips::UnitLayout m_layout; // two bytes a unit for UTF-16
-    Encoding m_encoding = Encoding::PerLine;
-    std::string m_codePage;
     std::vector<Entry> m_entries;
 };
