@@ -3,16 +3,16 @@
 // The tips file as it was when it was opened: a file of up to a few MiB is held in memory; a
 // larger one is kept as an index of where its lines start, and each tip is read through the
 // descriptor opened then when it is shown. Tips are decoded through ICU. Plain C++ without Qt,
-// so that the fuzzer can build it on its own.
+// so that the fuzzer can build it on its own. The bytes come from a TipSource, the lines from a
+// LineIndex over them, and the text from a TipDecoder.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "lineend.h"
+#include "lineindex.h"
 #include "tipdecoder.h"
 #include "tipfolder.h" // finds the file that this reads
 #include "tipsource.h"
@@ -26,10 +26,6 @@ public:
 
     // Bytes asked of each read.
     static constexpr std::size_t ReadChunk = std::size_t{1} << 20;
-    // An index entry every this many lines, and at the first line that starts this many bytes
-    // after the last entry: finding a tip never reads more than that before it.
-    static constexpr std::uint64_t LinesPerEntry = 256;
-    static constexpr std::size_t BytesPerEntry = std::size_t{1} << 16;
     // The units a tip shows before it is cut, unless the reader is told otherwise.
     static constexpr std::size_t DefaultMaxUnits = 50000;
     // Files up to this size are held whole, so that no later change to them is ever seen:
@@ -55,7 +51,7 @@ public:
     Outcome assign(std::string_view bytes, std::size_t chunk = ReadChunk, unsigned parts = 0);
 
     // The number of tips: lines, where a terminator at the very end starts no further line.
-    std::uint64_t count() const { return m_count; }
+    std::uint64_t count() const { return m_index.count(); }
 
     Encoding encoding() const { return m_decoder.encoding(); }
 
@@ -74,29 +70,15 @@ public:
     bool held() const { return m_source.held(); }
 
     // Memory the index and the held bytes take, in bytes.
-    std::size_t indexBytes() const { return m_entries.capacity() * sizeof(Entry); }
+    std::size_t indexBytes() const { return m_index.memory(); }
     std::size_t heldBytes() const { return m_source.heldMemory(); }
 
-    struct Entry
-    {
-        std::uint64_t line;   // the first line of the entry
-        std::uint64_t offset; // where it starts in the file
-        std::uint64_t hash;   // of the bytes a tip of this entry is read from
-    };
-
 private:
-    struct Part;
     void clear();
     Outcome index(std::size_t chunk, unsigned parts);
-    void scanPart(Part &part, std::size_t chunk) const;
-    std::uint64_t windowEnd(std::size_t entry) const;
 
     TipDecoder m_decoder;
     std::uint64_t m_heldLimit;
-    std::size_t m_window; // bytes hashed from each entry's start
     TipSource m_source;
-    std::uint64_t m_count = 0;
-    std::size_t m_bom = 0;
-    tips::UnitLayout m_layout; // two bytes a unit for UTF-16
-    std::vector<Entry> m_entries;
+    LineIndex m_index;
 };
