@@ -76,9 +76,9 @@ private:
     const std::size_t m_chunk;
     std::vector<char> m_storage;
     const Byte *m_bytes;
-    std::uint64_t m_pos;    // the file offset of m_bytes[0]
+    std::uint64_t m_pos;     // the file offset of m_bytes[0]
     std::size_t m_avail = 0; // bytes there: the piece and what can be read past it
-    std::uint64_t m_resume; // the next byte to judge, past a whole UTF-8 sequence or CR LF
+    std::uint64_t m_resume;  // the next byte to judge, past a whole UTF-8 sequence or CR LF
     bool m_startsLine = false;
     bool m_sampling;
     tips::Hasher m_hasher;
@@ -110,8 +110,7 @@ void PartScanner::run()
 }
 
 // Whether the part's first byte starts a line: the file's first after the BOM does; any other
-// where the line end just before it puts the next line's start. A UTF-8 sequence that begins
-// before the part is the part before's to judge.
+// where the line end just before it puts the next line's start.
 bool PartScanner::judgeStart()
 {
     m_startsLine = m_part.begin == m_text.bom;
