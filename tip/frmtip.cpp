@@ -147,33 +147,47 @@ void frmTip::buildControls()
             widget = placed = label;
             break;
         }
-        case Kind::TipText: {
-            // The label scrolls inside its designed rectangle when a tip is longer than it.
-            m_tipScroller = new QScrollArea(container);
-            m_tipScroller->setObjectName(QStringLiteral("tipScroller"));
-            m_tipScroller->setFrameShape(QFrame::NoFrame);
-            m_tipScroller->setFocusPolicy(Qt::NoFocus);
-            m_tipScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            m_tipScroller->setWidgetResizable(true);
-            paintWhite(m_tipScroller->viewport());
-            m_tipText = new TipTextLabel;
-            paintWhite(m_tipText);
-            // At its final width before it is handed over, so that the text is laid out once
-            // rather than at each provisional width of the set-up.
-            m_tipScroller->setGeometry(designedRect(row));
-            m_tipText->resize(m_tipScroller->viewport()->size());
-            m_tipScroller->setWidget(m_tipText);
-            m_picture->setScrollTarget(m_tipScroller);
+        case Kind::TipText:
+            buildTipText(container, designedRect(row));
             widget = m_tipText;
             placed = m_tipScroller;
             break;
-        }
         }
         widget->setObjectName(QLatin1String(row.name));
         placed->setGeometry(designedRect(row));
         byName.insert(widget->objectName(), widget);
     }
+    connectButtons();
 
+    std::sort(tabStops.begin(), tabStops.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype i = 1; i < tabStops.size(); ++i)
+        setTabOrder(tabStops[i - 1].second, tabStops[i].second);
+    tabStops.front().second->setFocus();
+}
+
+void frmTip::buildTipText(QWidget *container, const QRect &rect)
+{
+    // The label scrolls inside its designed rectangle when a tip is longer than it.
+    m_tipScroller = new QScrollArea(container);
+    m_tipScroller->setObjectName(QStringLiteral("tipScroller"));
+    m_tipScroller->setFrameShape(QFrame::NoFrame);
+    m_tipScroller->setFocusPolicy(Qt::NoFocus);
+    m_tipScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tipScroller->setWidgetResizable(true);
+    paintWhite(m_tipScroller->viewport());
+    m_tipText = new TipTextLabel;
+    paintWhite(m_tipText);
+    // At its final width before it is handed over, so that the text is laid out once
+    // rather than at each provisional width of the set-up.
+    m_tipScroller->setGeometry(rect);
+    m_tipText->resize(m_tipScroller->viewport()->size());
+    m_tipScroller->setWidget(m_tipText);
+    m_picture->setScrollTarget(m_tipScroller);
+}
+
+void frmTip::connectButtons()
+{
     m_nextTip = findChild<QPushButton *>(QStringLiteral("cmdNextTip"));
     m_ok = findChild<QPushButton *>(QStringLiteral("cmdOK"));
     m_ok->setDefault(true);
@@ -183,12 +197,6 @@ void frmTip::buildControls()
         m_announcer->announce(TipTextLabel::displayForm(tipCaption()));
     });
     connect(m_ok, &QPushButton::clicked, this, &QWidget::close);
-
-    std::sort(tabStops.begin(), tabStops.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (qsizetype i = 1; i < tabStops.size(); ++i)
-        setTabOrder(tabStops[i - 1].second, tabStops[i].second);
-    tabStops.front().second->setFocus();
 }
 
 void frmTip::load(const std::optional<std::string> &folder)

@@ -78,6 +78,8 @@ private:
     void load(const std::optional<std::string> &folder);
     bool loadTips(const std::string &path);
     void buildControls();
+    void buildTipText(QWidget *container, const QRect &rect);
+    void connectButtons();
     void PickRandomTip();
     void setTipCaption(const QString &caption);
 

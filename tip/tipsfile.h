@@ -3,35 +3,29 @@
 // The tips file as it was when it was opened: a file of up to a few MiB is held in memory; a
 // larger one is kept as an index of where its lines start, and each tip is read through the
 // descriptor opened then when it is shown. Tips are decoded through ICU. Plain C++ without Qt,
-// so that the fuzzer can build it on its own.
+// so that the fuzzer can build it on its own. The bytes come from a TipSource, the lines from a
+// LineIndex over them, and the text from a TipDecoder.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "lineindex.h"
+#include "tipdecoder.h"
+#include "tipfolder.h" // finds the file that this reads
+#include "tipsource.h"
 
 class TipsFile
 {
 public:
-    enum class Status { Read, NotFound, Unreadable };
-    // A byte order mark decides; without one each line is UTF-8 when it is valid UTF-8 and
-    // otherwise in the code page detected once for the file.
-    enum class Encoding { PerLine, Utf8Bom, Utf16LE, Utf16BE };
-
-    struct Outcome
-    {
-        Status status = Status::NotFound;
-        std::string reason; // why an existing file could not be read: one English sentence
-    };
+    using Status = TipsStatus;
+    using Outcome = TipsOutcome;
+    using Encoding = TipEncoding;
 
     // Bytes asked of each read.
     static constexpr std::size_t ReadChunk = std::size_t{1} << 20;
-    // An index entry every this many lines, and at the first line that starts this many bytes
-    // after the last entry: finding a tip never reads more than that before it.
-    static constexpr std::uint64_t LinesPerEntry = 256;
-    static constexpr std::size_t BytesPerEntry = std::size_t{1} << 16;
     // The units a tip shows before it is cut, unless the reader is told otherwise.
     static constexpr std::size_t DefaultMaxUnits = 50000;
     // Files up to this size are held whole, so that no later change to them is ever seen:
@@ -57,12 +51,12 @@ public:
     Outcome assign(std::string_view bytes, std::size_t chunk = ReadChunk, unsigned parts = 0);
 
     // The number of tips: lines, where a terminator at the very end starts no further line.
-    std::uint64_t count() const { return m_count; }
+    std::uint64_t count() const { return m_index.count(); }
 
-    Encoding encoding() const { return m_encoding; }
+    Encoding encoding() const { return m_decoder.encoding(); }
 
     // ICU's name of the code page of lines that are not UTF-8 (when encoding() is PerLine).
-    const std::string &codePage() const { return m_codePage; }
+    const std::string &codePage() const { return m_decoder.codePage(); }
 
     // Tip `index` (0-based, below count()) as shown: control characters come out as visible
     // symbols. Nothing when a file too large to hold was rewritten in place since it was read,
@@ -70,53 +64,21 @@ public:
     std::optional<std::u16string> text(std::uint64_t index) const;
 
     // The bytes indexed (the size at open, BOM included).
-    std::uint64_t size() const { return m_size; }
+    std::uint64_t size() const { return m_source.size(); }
 
     // Whether the bytes are held in memory rather than read from the file as tips are shown.
-    bool held() const { return m_fd < 0; }
+    bool held() const { return m_source.held(); }
 
     // Memory the index and the held bytes take, in bytes.
-    std::size_t indexBytes() const { return m_entries.capacity() * sizeof(Entry); }
-    std::size_t heldBytes() const { return m_held.capacity(); }
-
-    struct Entry
-    {
-        std::uint64_t line;   // the first line of the entry
-        std::uint64_t offset; // where it starts in the file
-        std::uint64_t hash;   // of the bytes a tip of this entry is read from
-    };
+    std::size_t indexBytes() const { return m_index.memory(); }
+    std::size_t heldBytes() const { return m_source.heldMemory(); }
 
 private:
-    struct Part;
     void clear();
-    Outcome index(std::uint64_t size, std::size_t chunk, unsigned parts);
-    void scanPart(Part &part, std::size_t chunk) const;
-    std::uint64_t windowEnd(std::size_t entry) const;
-    // Copies bytes of the file from what is held, or reads them through the descriptor.
-    bool fetch(char *into, std::size_t bytes, std::uint64_t offset, int &error) const;
-    std::u16string decode(std::string_view bytes, bool whole) const;
+    Outcome index(std::size_t chunk, unsigned parts);
 
-    std::size_t m_maxUnits;
+    TipDecoder m_decoder;
     std::uint64_t m_heldLimit;
-    std::size_t m_window; // bytes hashed from each entry's start
-    int m_fd = -1;        // open only while the bytes are not held
-    std::string m_held;
-    std::uint64_t m_size = 0;
-    std::uint64_t m_count = 0;
-    std::size_t m_bom = 0;
-    std::size_t m_unit = 1; // bytes per code unit: 2 for UTF-16
-    Encoding m_encoding = Encoding::PerLine;
-    std::string m_codePage;
-    std::vector<Entry> m_entries;
+    TipSource m_source;
+    LineIndex m_index;
 };
-
-// The folder of the running program, from the bytes of `exeLink`'s target (not a decoded
-// name), or nothing when it cannot be found.
-std::optional<std::string> programFolder(const char *exeLink = "/proc/self/exe");
-
-// The regular file in the folder of `path` whose name equals the last name of `path` under
-// Unicode's simple case folding, whatever the locale (a Turkish one would lower "I" to a
-// dotless "ı"), for a tips file copied from a system whose names ignore case. A name that is
-// not valid UTF-8 matches nothing. Of several, the first in byte order of their names;
-// nothing when no such file is there.
-std::optional<std::string> findIgnoringCase(const std::string &path);
