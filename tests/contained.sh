@@ -12,15 +12,16 @@ shift
 token=orvane-test-$$-$RANDOM$RANDOM
 export ORVANE_TEST_TOKEN=$token
 
-# The processes, other than this script, that carry the token.
+# The processes, other than this script, that carry the token. One grep reads every
+# environment (-z: a variable a line; -x: the whole variable, not a prefix of another test's
+# token); the grep itself runs with the token emptied, or it would find itself. A process
+# that ends or is not ours to read is passed over (-s).
 carriers() {
     local environ pid
-    for environ in /proc/[0-9]*/environ; do
+    for environ in $(ORVANE_TEST_TOKEN= grep -lszxF "ORVANE_TEST_TOKEN=$token" /proc/[0-9]*/environ); do
         pid=${environ#/proc/}
         pid=${pid%/environ}
-        [ "$pid" = $$ ] && continue
-        # The whole variable, not a prefix of another test's token.
-        { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "ORVANE_TEST_TOKEN=$token" && echo "$pid"
+        [ "$pid" = $$ ] || echo "$pid"
     done
 }
 
