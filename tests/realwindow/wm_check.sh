@@ -72,6 +72,13 @@ if [ -x $bus_launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; the
             echo "      X window $id \"$(xdotool getwindowname "$id" 2>/dev/null)\": $(window_info "$id" \
                 | sed -n 's/^ *\(Map State\|Override Redirect State\|Width\|Height\): */\1 /p' | paste -sd, -)"
         done
+        # Popups bypass the window manager: every such window of the screen, whoever owns it.
+        for id in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+            window_info "$id" | grep -q 'Override Redirect State: yes' || continue
+            window_info "$id" | grep -q 'Width: 1$' && continue # the window managers' own
+            echo "      override-redirect $id pid $(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed 's/.*= //'): $(window_info "$id" \
+                | sed -n 's/^ *\(Map State\|Absolute upper-left X\|Absolute upper-left Y\|Width\|Height\): */\1 /p' | paste -sd, -)"
+        done
     }
     # answers WINDOW TITLE: the program calls the window active with a control focused.
     answers() { timeout 20 /usr/bin/python3 "$here/focus_report.py" "$cal" "$2" 2>/dev/null; }
@@ -193,7 +200,8 @@ if dialog=$(wait_window 10 $cal "Options"); then
     wait_until 5 "the dialog to have the keyboard" has_focus "$dialog"
     wait_until 10 "the dialog to show a focused control" answers "$dialog" Options
     xdotool key ctrl+Tab Tab alt+Down
-    if wait_until 5 "the first-day list to open" popup_window $cal && list=$(popup_window $cal); then
+    if wait_until 5 "the first-day list to open" find_popup $cal; then
+        list=$found_popup
         xdotool key Escape
         check "Options: Escape in an open list closes the list" \
             wait_until 5 "the list to close" not_viewable "$list"

@@ -306,12 +306,18 @@ wm_named() {
         && xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_FRAME_EXTENTS
 }
 not_viewable() { ! viewable "$1"; }
-# popup_window PID: prints the id of PID's open popup (a drop-down list or a menu: the only
-# windows of ours that the window manager does not manage), and fails while there is none.
-popup_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-        window_info "$id" | grep -q 'Override Redirect State: yes' && { echo "$id"; return 0; }
+# find_popup PID: sets $found_popup to the id of PID's open popup (a drop-down list or a menu:
+# the only windows of ours that the window manager does not manage), and fails while there is
+# none. Popups are children of the root window, so only those are asked for, each on its own:
+# a walk of the whole tree (xdotool search) dies at the first window the window manager
+# destroys under it, and then reports no window at all.
+find_popup() {
+    local id info
+    for id in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+        info=$(window_info "$id") || continue
+        grep -q 'Override Redirect State: yes' <<<"$info" && grep -q 'Map State: IsViewable' <<<"$info" \
+            && [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed -n 's/.* = //p')" = "$1" ] \
+            && { found_popup=$((id)); return 0; }
     done
     return 1
 }
