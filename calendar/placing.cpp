@@ -126,17 +126,23 @@ QList<Action> StartupPlacing::onMoved(const Event &event)
     if (m_phase != Phase::Mapping && m_phase != Phase::Settling)
         return {};
     QList<Action> actions;
-    if (m_phase == Phase::Mapping && event.fromServer) {
-        m_phase = Phase::Settling;
-        actions = {timerAction(Action::Kind::StopTimer, Timer::Mapping),
-                   timerAction(Action::Kind::StartTimer, Timer::Settle, SettleTime)};
-    }
+    if (event.fromServer)
+        settle(actions);
     // A window manager that maps the window where its own policy says (a busy openbox may)
     // is overruled while the window is still being placed.
     const QPoint wanted = centre(m_size);
     if (m_normal && (event.place - wanted).manhattanLength() > 1)
         actions.append(placeAction(Action::Kind::PlaceClient, wanted));
     return actions;
+}
+
+void StartupPlacing::settle(QList<Action> &actions)
+{
+    if (m_phase != Phase::Mapping)
+        return;
+    m_phase = Phase::Settling;
+    actions.append(timerAction(Action::Kind::StopTimer, Timer::Mapping));
+    actions.append(timerAction(Action::Kind::StartTimer, Timer::Settle, SettleTime));
 }
 
 QList<Action> StartupPlacing::onState(WindowState state)
@@ -165,6 +171,10 @@ QList<Action> StartupPlacing::onTick(const ServerView &view)
     if (m_phase != Phase::Mapping && m_phase != Phase::Settling)
         return {};
     QList<Action> actions;
+    // The window manager has placed the window once it reports it moved, or once the server
+    // has it framed on the screen (openbox need not report a place it did not change).
+    if (view.viewable && view.framed)
+        settle(actions);
     // A window manager that framed the window late may apply the size and place the window
     // had before (kwin may, as it takes the window on) after the ones it was placed with. Qt
     // then keeps the geometry it asked for as the widget's, so a move of the widget would

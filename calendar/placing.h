@@ -155,6 +155,7 @@ private:
     QList<Action> onFrame(QMarginsF frame);
     QList<Action> onTick(const ServerView &view);
     QList<Action> onTimeUp(Timer timer);
+    void settle(QList<Action> &actions);
     void keepCentred(const ServerView &view, QList<Action> &actions);
     QList<Action> end(Ending ending);
     QPoint centre(QSize client) const;

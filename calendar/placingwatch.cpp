@@ -14,7 +14,8 @@
 #include <utility>
 
 // Writes the machine's events, one a line; a run of equal lines (the poll's ticks) as one
-// line with its count, as the test's tables read it.
+// line with its count, as the test's tables read it. Each line is on disk as it comes,
+// whatever ends the program: a repeat writes its line anew, with the count, over the last.
 class PlacingWatch::Trace
 {
 public:
@@ -36,34 +37,27 @@ public:
         if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
             m_file.write("# start-up placing, as the machine received it\n");
     }
-    ~Trace() { flush(); }
 
     void line(const QString &text)
     {
-        if (text == m_last) {
+        if (text == m_last && m_repeats > 0) {
             ++m_repeats;
-            return;
+            m_file.seek(m_lastAt);
+        } else {
+            m_last = text;
+            m_repeats = 1;
+            m_lastAt = m_file.pos();
         }
-        flush();
-        m_last = text;
-        m_repeats = 1;
+        const QString written = m_repeats > 1 ? QStringLiteral("%1 x%2").arg(m_last).arg(m_repeats) : m_last;
+        m_file.write(written.toUtf8() + '\n');
+        m_file.flush();
     }
 
 private:
-    void flush()
-    {
-        if (m_repeats == 0)
-            return;
-        const QString text = m_repeats > 1 ? QStringLiteral("%1 x%2").arg(m_last).arg(m_repeats) : m_last;
-        m_file.write(text.toUtf8() + '\n');
-        m_file.flush(); // whatever ends the program, the trace so far is on disk
-        m_repeats = 0;
-        m_last.clear();
-    }
-
     QFile m_file;
     QString m_last;
     int m_repeats = 0;
+    qint64 m_lastAt = 0;
 };
 
 PlacingWatch::PlacingWatch(QWidget *window, std::function<void()> sizeForFrame,
