@@ -112,6 +112,41 @@ void Window::take(const Action &a)
 
 } // namespace
 
+namespace {
+
+// What no recording holds.
+void addEdgeRows()
+{
+    const QString timeUp = QStringLiteral("time-up settle");
+    const QString placed = QStringLiteral(R"(
+        begin screen 0,0 1280x1024 frame 1,20,1,5
+        sized 382x242
+        resized 382x242
+        shown
+        tick 382x242 at 449,399 viewable framed x3
+        time-up settle
+    )");
+    QTest::newRow("frame changes after placing ended: laid out only")
+        << placed + QStringLiteral("frame 0,19,0,0\nframe 1,20,1,5\ntick 382x242 at 449,399 viewable framed\n")
+        << timeUp;
+    QTest::newRow("a resize by someone else before the window shows")
+        << QStringLiteral("begin screen 0,0 1280x1024 frame 1,20,1,5\nsized 382x242\nresized 600x500\n"
+                          "shown\ntick 600x500 at 0,0 x3\nmoved 1,20 server\n")
+        << QStringLiteral("resized 600x500");
+    QTest::newRow("a multi-screen desktop: centred on the window's own screen")
+        << QStringLiteral("begin screen 1280,0 1920x1080 frame 1,20,1,5\nsized 382x242\nshown\n"
+                          "tick 382x242 at 449,399 viewable framed\ntick 382x242 at 449,399 viewable framed x2\n"
+                          "moved 20,40 server\ntick 382x242 at 20,40 viewable framed\ntime-up settle\n")
+        << timeUp;
+    QTest::newRow("off X: no place from the server, the window manager's move settles it")
+        << QStringLiteral("begin screen 0,0 1280x1024 frame 0,0,0,0\nsized 382x267\nshown\ntick 382x267 x5\n"
+                          "frame 0,37,0,0\nresized 382x233\nsized 382x233\nmoved 10,10 server\n"
+                          "tick 382x233 x100\ntime-up settle\n")
+        << timeUp;
+}
+
+} // namespace
+
 void tst_Placing::replay_data()
 {
     QTest::addColumn<QString>("trace");
@@ -153,33 +188,24 @@ void tst_Placing::replay_data()
     for (const Recorded &r : rows)
         QTest::newRow(r.row) << recorded(r.file) << r.endsAt;
 
-    // What no recording holds.
-    const QString placed = QStringLiteral(R"(
-        begin screen 0,0 1280x1024 frame 1,20,1,5
-        sized 382x242
-        resized 382x242
-        shown
-        tick 382x242 at 449,399 viewable framed x3
-        time-up settle
-    )");
-    QTest::newRow("frame changes after placing ended: laid out only")
-        << placed + QStringLiteral("frame 0,19,0,0\nframe 1,20,1,5\ntick 382x242 at 449,399 viewable framed\n")
-        << timeUp;
-    QTest::newRow("a resize by someone else before the window shows")
-        << QStringLiteral("begin screen 0,0 1280x1024 frame 1,20,1,5\nsized 382x242\nresized 600x500\n"
-                          "shown\ntick 600x500 at 0,0 x3\nmoved 1,20 server\n")
-        << QStringLiteral("resized 600x500");
-    QTest::newRow("a multi-screen desktop: centred on the window's own screen")
-        << QStringLiteral("begin screen 1280,0 1920x1080 frame 1,20,1,5\nsized 382x242\nshown\n"
-                          "tick 382x242 at 449,399 viewable framed\ntick 382x242 at 449,399 viewable framed x2\n"
-                          "moved 20,40 server\ntick 382x242 at 20,40 viewable framed\ntime-up settle\n")
-        << timeUp;
-    QTest::newRow("off X: no place from the server, the window manager's move settles it")
-        << QStringLiteral("begin screen 0,0 1280x1024 frame 0,0,0,0\nsized 382x267\nshown\ntick 382x267 x5\n"
-                          "frame 0,37,0,0\nresized 382x233\nsized 382x233\nmoved 10,10 server\n"
-                          "tick 382x233 x100\ntime-up settle\n")
-        << timeUp;
+    addEdgeRows();
 }
+
+namespace {
+
+// Placed to the end: sized for the last frame it had, whatever came late, and centred with
+// it where the server has it (a window manager that draws no frame places it itself).
+void checkPlacedToTheEnd(const Window &atEnd, bool serverAnswers)
+{
+    QCOMPARE(atEnd.sizedFor, atEnd.frame);
+    QCOMPARE(atEnd.size, atEnd.placedSize);
+    QVERIFY(atEnd.onServer);
+    if (atEnd.framed || !serverAnswers)
+        QVERIFY2(isCentred(atEnd.screen, atEnd.frame, *atEnd.onServer, atEnd.size),
+                 qPrintable(QStringLiteral("ended at %1,%2").arg(atEnd.onServer->x()).arg(atEnd.onServer->y())));
+}
+
+} // namespace
 
 void tst_Placing::replay()
 {
@@ -232,16 +258,8 @@ void tst_Placing::replay()
     QCOMPARE(endedAt, endsAt);
     QCOMPARE(machine.phase(), StartupPlacing::Phase::Ended);
     QVERIFY(!machine.placing());
-    if (!endsAt.startsWith(QLatin1String("time-up settle")))
-        return;
-    // Placed to the end: sized for the last frame it had, whatever came late, and centred
-    // with it where the server has it (a window manager that draws no frame places it itself).
-    QCOMPARE(atEnd.sizedFor, atEnd.frame);
-    QCOMPARE(atEnd.size, atEnd.placedSize);
-    QVERIFY(atEnd.onServer);
-    if (atEnd.framed || !serverAnswers)
-        QVERIFY2(isCentred(atEnd.screen, atEnd.frame, *atEnd.onServer, atEnd.size),
-                 qPrintable(QStringLiteral("ended at %1,%2").arg(atEnd.onServer->x()).arg(atEnd.onServer->y())));
+    if (endsAt == QLatin1String("time-up settle"))
+        checkPlacedToTheEnd(atEnd, serverAnswers);
 }
 
 void tst_Placing::traceText_data()
