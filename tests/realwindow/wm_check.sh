@@ -68,7 +68,7 @@ if [ -x $bus_launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; the
         echo "      X focus $(xdotool getwindowfocus 2>/dev/null), active $(printf %d "$(active_window)"); the calendar $(ps -o stat=,wchan=,pcpu= -p "$cal")"
         timeout 20 /usr/bin/python3 "$here/focus_report.py" "$cal" || echo "      the calendar did not answer the accessibility bus"
         local id
-        for id in $(xdotool search --pid "$cal" 2>/dev/null); do
+        for id in $(windows_of "$cal"); do
             echo "      X window $id \"$(xdotool getwindowname "$id" 2>/dev/null)\": $(window_info "$id" \
                 | sed -n 's/^ *\(Map State\|Override Redirect State\|Width\|Height\): */\1 /p' | paste -sd, -)"
         done

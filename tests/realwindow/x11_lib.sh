@@ -147,10 +147,23 @@ has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 # activated WINDOW: asks the window manager to activate WINDOW; true once it is the active one.
 activated() { timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1; is_active "$1"; }
 
+# windows_of PID [SEARCH OPTION...]: the ids of PID's X windows. xdotool search walks the whole
+# window tree and dies with an X error at a window destroyed under it, reporting none: such a
+# walk is made again, five times at most.
+windows_of() {
+    local pid=$1 out try
+    shift
+    for try in 1 2 3 4 5; do
+        out=$(xdotool search "$@" --pid "$pid" 2>&1)
+        [[ $out == *"X Error"* ]] || break
+    done
+    grep -x '[0-9]*' <<<"$out"
+}
+
 # Sets $found_window to the id of a viewable window of process $1 titled $2, or fails.
 find_window() {
     local id
-    for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    for id in $(windows_of "$1" --onlyvisible); do
         [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$2" ] && { found_window=$id; return 0; }
     done
     return 1
@@ -160,7 +173,7 @@ wait_window() {
     local id
     if ! wait_until "$1" "a window \"$3\" of process $2" find_window "$2" "$3"; then
         { ours "$2" && echo "      process $2 runs; its windows:" || echo "      process $2 has ended"
-          for id in $(xdotool search --pid "$2" 2>/dev/null); do
+          for id in $(windows_of "$2"); do
               echo "        $id \"$(xdotool getwindowname "$id" 2>/dev/null)\" $(window_info "$id" | grep 'Map State')"
           done; } >&2
         return 1
@@ -308,9 +321,8 @@ wm_named() {
 not_viewable() { ! viewable "$1"; }
 # find_popup PID: sets $found_popup to the id of PID's open popup (a drop-down list or a menu:
 # the only windows of ours that the window manager does not manage), and fails while there is
-# none. Popups are children of the root window, so only those are asked for, each on its own:
-# a walk of the whole tree (xdotool search) dies at the first window the window manager
-# destroys under it, and then reports no window at all.
+# none. Popups are children of the root window: only those are asked for, each on its own, so
+# that no window destroyed meanwhile hides the others (see windows_of).
 find_popup() {
     local id info
     for id in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
