@@ -9,7 +9,6 @@
 #include "images.h"
 #include "menus.h"
 #include "options/optionshost.h"
-#include "placingwatch.h"
 #include "twips.h"
 #include "windowframe.h"
 
@@ -155,18 +154,26 @@ void Form1::showCentred()
 {
     // The frame first, where the window manager tells it before mapping, so that the window
     // appears at its designed outer size and place; the layout may grow it to its minimum.
-    // Until the user takes the window over, a late frame sizes and places it again.
     WindowFrame::learnBeforeMapping(this);
-    auto *placing = new PlacingWatch(this, [this] { sizeForFrame(); }, [this] { layOut(); });
-    placing->begin();
+    placeAtStart();
+    // Late frames and frames that change (a maximized window loses its border) are laid out
+    // anew; until the user takes the window over, a late frame also places it again.
+    new FrameWatch(this, m_placedFrame, [this](bool placing) {
+        if (placing && windowState() == Qt::WindowNoState)
+            placeAtStart();
+        else
+            layOut();
+    }, FrameWatch::Placing::Centred);
     show();
 }
 
-void Form1::sizeForFrame()
+void Form1::placeAtStart()
 {
+    m_placedFrame = WindowFrame::margins(this);
     updateMinimumSize();
     resize(startSize());
     layOut();
+    WindowFrame::centreOnScreen(this);
 }
 
 float Form1::outerWidthTwips() const

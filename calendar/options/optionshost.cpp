@@ -186,7 +186,7 @@ void OptionsHost::open()
         centredWith = WindowFrame::margins(dialog);
         centreInPublishedFrame(dialog);
     }
-    new FrameWatch(dialog, centredWith, [d = dialog.data()](QMarginsF) {
+    new FrameWatch(dialog, centredWith, [d = dialog.data()](bool) {
         if (d->isVisible())
             centreInPublishedFrame(d);
     });
