@@ -19,7 +19,9 @@
 # third floor, the dialog floor with the calendar's two designed faces as well, tells what
 # those faces cost any program and what is left of the calendar's own start beside them. The
 # instructions are counted by callgrind up to the first flush of a picture to the screen, on
-# Xvfb and on the offscreen platform. Prints Markdown tables; raw figures and callgrind files
+# Xvfb and on the offscreen platform. Rounds of their own watch each window on after its first
+# drawing until it has been still for a while, for the time of its last drawing: a start-up
+# whose picture comes in pieces is timed to its last piece. Prints Markdown tables; raw figures and callgrind files
 # stay in build/bench-startup/.
 # A benchmark, not a test: it asserts nothing and its exit status says only whether it ran.
 set -euo pipefail
@@ -166,8 +168,8 @@ clean_env=(env -i PATH=/usr/bin:/bin HOME="$HOME" LANG=C.UTF-8 DISPLAY="$display
            XDG_RUNTIME_DIR="$runtime/xdg" DBUS_SESSION_BUS_ADDRESS="$bus")
 [ -n "$fontconfig_file" ] && clean_env+=(FONTCONFIG_FILE="$fontconfig_file")
 
-# measure LABEL PROGRAM [PROBE OPTIONS]: one probed start; prints "ms rss_kib pid".
-measure() {
+# probed LABEL PROGRAM [PROBE OPTIONS]: one probed start; prints the probe's line.
+probed() {
     local label=$1 program=$2 line
     shift 2
     if ! line=$("${clean_env[@]}" "$probe" "$@" "$program" 2>>"$out/programs.log"); then
@@ -175,7 +177,11 @@ measure() {
         exit 1
     fi
     echo "$label $line" >>"$out/probe.log"
-    sed -E 's/.*pid=([0-9]+).*paint_ms=([0-9.]+) maxrss_kib=([0-9]+).*/\2 \3 \1/' <<<"$line"
+    echo "$line"
+}
+# measure LABEL PROGRAM [PROBE OPTIONS]: one probed start; prints "ms rss_kib pid".
+measure() {
+    probed "$@" | sed -E 's/.*pid=([0-9]+).*paint_ms=([0-9.]+) maxrss_kib=([0-9]+).*/\2 \3 \1/'
 }
 
 key() { tr ' ' _ <<<"$1"; } # a program's name as one word of the raw files
@@ -197,6 +203,20 @@ for i in $(seq "$pairs"); do
         IFS='|' read -r name program <<<"$entry"
         read -r ms rss _ < <(measure "$name" "$program")
         echo "$(key "$name") $i $ms $rss" >>"$out/rounds.txt"
+    done
+done
+
+# The last drawing: rounds like those above, each window watched on after its first drawing
+# until it has been still for 250 ms, for when its picture was complete. Rounds of their own,
+# since a program that runs on past its first paint reaches a higher peak of memory.
+quiet_ms=250
+echo "Last drawing: $pairs rounds, each window watched until still for $quiet_ms ms." >&2
+for i in $(seq "$pairs"); do
+    for entry in "${programs[@]}"; do
+        IFS='|' read -r name program <<<"$entry"
+        measure "$name, to its last drawing" "$program" --last "$quiet_ms" >/dev/null
+        tail -1 "$out/probe.log" | sed -E "s/.* map_ms=([0-9.]+) paint_ms=([0-9.]+) .* last_ms=([0-9.]+) drawings=([0-9]+).*/$(key "$name") $i \1 \2 \3 \4/" \
+            >>"$out/last.txt"
     done
 done
 
@@ -250,13 +270,15 @@ fi
 median_range() { sort -g | awk '{ v[NR] = $1 } END { h = 0.98 * sqrt(NR); lo = int(NR / 2 - h); hi = int(NR / 2 + 1 + h + 0.999)
     if (lo < 1) lo = 1; if (hi > NR) hi = NR; printf "%.3f–%.3f", v[lo], v[hi] }'; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-# column NAME N: column N (3 ms, 4 peak RSS KiB) of a program's rounds.
-column() { awk -v n="$(key "$1")" -v c="$2" '$1 == n { print $c }' "$out/rounds.txt"; }
-# ratios NAME FLOOR N: the program's column N over its floor's, round by round.
+# column NAME N [FILE]: column N of a program's rounds: in rounds.txt 3 ms to the first paint,
+# 4 peak RSS KiB; in last.txt 3 ms to the map, 4 to the first paint, 5 to the last drawing,
+# 6 the drawings.
+column() { awk -v n="$(key "$1")" -v c="$2" '$1 == n { print $c }' "$out/${3:-rounds.txt}"; }
+# ratios NAME FLOOR N [FILE]: the program's column N over its floor's, round by round.
 ratios() {
     awk -v a="$(key "$1")" -v b="$(key "$2")" -v c="$3" '
         $1 == a { x[$2] = $c } $1 == b { y[$2] = $c }
-        END { for (i in x) if (i in y) print x[i] / y[i] }' "$out/rounds.txt"
+        END { for (i in x) if (i in y) print x[i] / y[i] }' "$out/${4:-rounds.txt}"
 }
 ir_of() {
     [ "$callgrind" = yes ] || { echo -; return; }
@@ -282,12 +304,12 @@ ir_row() { # FIGURE NAME FLOOR PLATFORM GOAL
         "$(awk -v x="$ir" -v y="$floor_ir" 'BEGIN { print x / y }')" \
         "$(awk -v l="$lo" -v h="$hi" -v y="$floor_ir" 'BEGIN { printf "%.3f–%.3f", l / y, h / y }')" "$5"
 }
-time_row() { # FIGURE NAME FLOOR COLUMN GOAL
-    local scale=1 unit=ms
-    [ "$4" = 4 ] && scale=1024 unit=MiB
-    row "$1" "$(column "$2" "$4" | median | awk -v s="$scale" -v u="$unit" '{ printf "%.1f %s", $1 / s, u }')" \
-        "$(column "$3" "$4" | median | awk -v s="$scale" -v u="$unit" '{ printf "%.1f %s", $1 / s, u }')" \
-        "$(ratios "$2" "$3" "$4" | median)" "$(ratios "$2" "$3" "$4" | median_range)" "$5"
+time_row() { # FIGURE NAME FLOOR COLUMN GOAL [FILE]
+    local scale=1 unit=ms file=${6:-rounds.txt}
+    [ "$file" = rounds.txt ] && [ "$4" = 4 ] && scale=1024 unit=MiB
+    row "$1" "$(column "$2" "$4" "$file" | median | awk -v s="$scale" -v u="$unit" '{ printf "%.1f %s", $1 / s, u }')" \
+        "$(column "$3" "$4" "$file" | median | awk -v s="$scale" -v u="$unit" '{ printf "%.1f %s", $1 / s, u }')" \
+        "$(ratios "$2" "$3" "$4" "$file" | median)" "$(ratios "$2" "$3" "$4" "$file" | median_range)" "$5"
 }
 
 settled_row() { # FIGURE NAME FLOOR: medians of the settled runs, ratio of the medians
@@ -315,6 +337,9 @@ settled_row() { # FIGURE NAME FLOOR: medians of the settled runs, ratio of the m
     ir_row "faces floor instructions to first paint, Xvfb ÷ dialog floor" "faces floor" "dialog floor" xcb ""
     time_row "calendar, start → first paint on Xvfb ÷ faces floor" calendar "faces floor" 3 ""
     ir_row "calendar instructions to first paint, Xvfb ÷ faces floor" calendar "faces floor" xcb ""
+    # The whole picture: to its last drawing, and to the map before it, beside the faces floor.
+    time_row "calendar, start → window mapped on Xvfb ÷ faces floor" calendar "faces floor" 3 "" last.txt
+    time_row "calendar, start → last drawing on Xvfb ÷ faces floor" calendar "faces floor" 5 1.10 last.txt
     if [ -n "$tip" ]; then
         time_row "tip, start → first paint on Xvfb ÷ dialog floor" tip "dialog floor" 3 1.05
         time_row "tip peak RSS ÷ dialog floor" tip "dialog floor" 4 1.05
@@ -322,14 +347,18 @@ settled_row() { # FIGURE NAME FLOOR: medians of the settled runs, ratio of the m
         ir_row "tip instructions to first paint, Xvfb ÷ dialog floor" tip "dialog floor" xcb 1.05
     fi
     echo
-    echo "| program | start → first paint, median ms | peak RSS MiB at first paint | peak RSS MiB, settled | Ir to first paint, offscreen (M) | Ir to first paint, Xvfb (M) |"
-    echo "|---|---:|---:|---:|---:|---:|"
+    echo "| program | start → first paint, median ms | start → last drawing, median ms | first paint → last drawing, median ms | drawings, median | peak RSS MiB at first paint | peak RSS MiB, settled | Ir to first paint, offscreen (M) | Ir to first paint, Xvfb (M) |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
     for entry in "${programs[@]}"; do
         IFS='|' read -r name _ <<<"$entry"
         settled=$(awk -v n="$(key "$name")" '$1 == n { print $3 }' "$out/settled.txt" | median)
+        spread=$(awk -v n="$(key "$name")" '$1 == n { print $5 - $4 }' "$out/last.txt" | median)
         awk -v n="$name" -v ms="$(column "$name" 3 | median)" -v rss="$(column "$name" 4 | median)" \
+            -v last="$(column "$name" 5 last.txt | median)" -v spread="$spread" \
+            -v drawings="$(column "$name" 6 last.txt | median)" \
             -v settled="$settled" -v off="$(ir_of "$name" offscreen)" -v xcb="$(ir_of "$name" xcb)" 'BEGIN {
-            printf "| %s | %.1f | %.1f | %.1f | %s | %s |\n", n, ms, rss / 1024, settled / 1024,
+            printf "| %s | %.1f | %.1f | %.2f | %g | %.1f | %.1f | %s | %s |\n", n, ms, last, spread, drawings,
+                rss / 1024, settled / 1024,
                 off == "-" ? "–" : sprintf("%.1f", off / 1e6), xcb == "-" ? "–" : sprintf("%.1f", xcb / 1e6) }'
     done
 } | tee "$out/table.md"

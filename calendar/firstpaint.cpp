@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 class FirstPaintWatch : public QObject
@@ -25,27 +27,35 @@ public:
             fire();
             return false; // served as it would have been, after the work
         }
-        if (event->type() != QEvent::Expose || watched != m_window->windowHandle())
+        if (m_painted || event->type() != QEvent::Expose || watched != m_window->windowHandle())
             return false;
         // The window paints through its own handling first, so that its picture does not
-        // wait for the work, which then runs before the next event of any kind.
+        // wait for the work.
         watched->event(event);
-        if (m_window->windowHandle()->isExposed())
-            fire();
+        if (m_window->windowHandle()->isExposed()) {
+            m_painted = true;
+            // On X the map brings an expose of the server's own, queued behind the one Qt
+            // made of the map, and the window flushes its picture again for it; queued
+            // behind both, the work no longer comes between the two flushes.
+            QMetaObject::invokeMethod(this, &FirstPaintWatch::fire, Qt::QueuedConnection);
+        }
         return true; // handled above, once
     }
 
 private:
     void fire()
     {
+        if (!m_run)
+            return; // input came first
         QCoreApplication::instance()->removeEventFilter(this);
-        const std::function<void()> run = std::move(m_run);
+        const std::function<void()> run = std::exchange(m_run, nullptr);
         deleteLater();
         run();
     }
 
     QWidget *m_window;
     std::function<void()> m_run;
+    bool m_painted = false;
 };
 
 } // namespace

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -84,17 +85,31 @@ inline bool isDark(const QPalette &palette)
         < luminance(palette.color(QPalette::WindowText));
 }
 
+// One role of a palette given as a table: its colour when active and inactive, and disabled.
+struct PaletteRow
+{
+    QPalette::ColorRole role;
+    QRgb normal; // active and inactive
+    QRgb disabled;
+};
+
+// The palette of a table of rows; the roles it leaves out keep Qt's defaults.
+inline QPalette paletteFrom(std::span<const PaletteRow> rows)
+{
+    QPalette palette;
+    for (const PaletteRow &row : rows) {
+        palette.setColor(QPalette::Active, row.role, QColor::fromRgba(row.normal));
+        palette.setColor(QPalette::Inactive, row.role, QColor::fromRgba(row.normal));
+        palette.setColor(QPalette::Disabled, row.role, QColor::fromRgba(row.disabled));
+    }
+    return palette;
+}
+
 // The standard light palette: the one Qt gives every program when no desktop theme gives one.
 inline QPalette standardLight()
 {
-    struct Row
-    {
-        QPalette::ColorRole role;
-        QRgb normal;   // active and inactive
-        QRgb disabled;
-    };
     // clang-format off
-    static constexpr Row kRows[] = {
+    static constexpr PaletteRow kRows[] = {
         {QPalette::WindowText,      0xff000000, 0xffbebebe},
         {QPalette::Button,          0xffefefef, 0xffefefef},
         {QPalette::Light,           0xffffffff, 0xffffffff},
@@ -117,13 +132,7 @@ inline QPalette standardLight()
         {QPalette::PlaceholderText, 0x80000000, 0x80000000},
     };
     // clang-format on
-    QPalette palette;
-    for (const Row &row : kRows) {
-        palette.setColor(QPalette::Active, row.role, QColor::fromRgba(row.normal));
-        palette.setColor(QPalette::Inactive, row.role, QColor::fromRgba(row.normal));
-        palette.setColor(QPalette::Disabled, row.role, QColor::fromRgba(row.disabled));
-    }
-    return palette;
+    return paletteFrom(kRows);
 }
 
 using FixedColours = std::vector<std::pair<QPalette::ColorRole, QColor>>;

@@ -16,14 +16,8 @@
 
 inline QPalette adwaitaDark()
 {
-    struct Row
-    {
-        QPalette::ColorRole role;
-        QRgb normal;
-        QRgb disabled;
-    };
     // clang-format off
-    static constexpr Row kRows[] = {
+    static constexpr DesignedFace::PaletteRow kRows[] = {
         {QPalette::WindowText,      0xfff0f0f0, 0xff828282},
         {QPalette::Button,          0xff323232, 0xff323232},
         {QPalette::Light,           0xff4b4b4b, 0xff4b4b4b},
@@ -46,13 +40,7 @@ inline QPalette adwaitaDark()
         {QPalette::PlaceholderText, 0x80f0f0f0, 0x80f0f0f0},
     };
     // clang-format on
-    QPalette palette;
-    for (const Row &row : kRows) {
-        palette.setColor(QPalette::Active, row.role, QColor::fromRgba(row.normal));
-        palette.setColor(QPalette::Inactive, row.role, QColor::fromRgba(row.normal));
-        palette.setColor(QPalette::Disabled, row.role, QColor::fromRgba(row.disabled));
-    }
-    return palette;
+    return DesignedFace::paletteFrom(kRows);
 }
 
 // The desktop's palette turned dark for as long as this lives, or left as it is.

@@ -69,9 +69,8 @@ public:
     // Whether the bytes are held in memory rather than read from the file as tips are shown.
     bool held() const { return m_source.held(); }
 
-    // Memory the index and the held bytes take, in bytes.
+    // Memory the index takes, in bytes.
     std::size_t indexBytes() const { return m_index.memory(); }
-    std::size_t heldBytes() const { return m_source.heldMemory(); }
 
 private:
     void clear();

@@ -48,9 +48,6 @@ public:
     // The bytes held in memory; empty when they are not held.
     std::string_view heldView() const { return m_held; }
 
-    // The memory the held bytes take.
-    std::size_t heldMemory() const { return m_held.capacity(); }
-
     // Copies `bytes` bytes from `offset` on into `into`; false with `error` (0 when the file
     // has become shorter) when they cannot be read.
     bool fetch(char *into, std::size_t bytes, std::uint64_t offset, int &error) const;

@@ -424,7 +424,8 @@ void tst_OptionsLifetime::preloadFollowsTheFirstPaint()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_VERIFY(!atPaint.counts.isEmpty());
     QCOMPARE(atPaint.counts.first(), 0);
-    QCOMPARE(loadedDialogs(), 1);
+    // Queued behind what the window system said with the first picture, unasked.
+    QTRY_COMPARE(loadedDialogs(), 1);
     QPointer<frmOptions> preloaded;
     for (QWidget *top : QApplication::topLevelWidgets())
         if (auto *d = qobject_cast<frmOptions *>(top))

@@ -1,4 +1,5 @@
 #include "../darkdesktop.h"
+#include "../localeswitch.h"
 #include "frmtip.h"
 #include "picturebox.h"
 #include "tiptextlabel.h"
@@ -19,7 +20,6 @@
 
 #include <QTextLayout>
 
-#include <clocale>
 #include <cmath>
 #include <memory>
 #include <fcntl.h>
@@ -661,17 +661,9 @@ void tst_frmTip::nameInAnotherCase()
     QFETCH(QByteArray, readFrom);
     QFETCH(QByteArray, locale);
 
-    const QByteArray cBefore = std::setlocale(LC_ALL, nullptr);
-    const QLocale qtBefore;
-    const auto restore = qScopeGuard([&] {
-        std::setlocale(LC_ALL, cBefore.constData());
-        QLocale::setDefault(qtBefore);
-    });
-    if (!std::setlocale(LC_ALL, locale.constData()))
-        QSKIP(qPrintable(QStringLiteral("the locale %1 is not generated (test.sh generates it)")
-                             .arg(QLatin1String(locale))));
-    if (locale.startsWith("tr_TR"))
-        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    const LocaleSwitch inLocale(locale);
+    if (!inLocale.unavailable().isEmpty())
+        QSKIP(qPrintable(inLocale.unavailable()));
 
     QTemporaryDir top;
     QVERIFY(QDir(top.path()).mkdir("app"));

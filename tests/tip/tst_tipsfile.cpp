@@ -1,3 +1,4 @@
+#include "../localeswitch.h"
 #include "tipsfile.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <clocale>
 #include <cwctype>
 #include <limits>
 
@@ -623,17 +623,10 @@ void tst_TipsFile::nameInAnotherCase()
     QFETCH(QByteArray, locale);
 
     // The C library's and Qt's rules of the locale, which must not decide.
-    const QByteArray cBefore = std::setlocale(LC_ALL, nullptr);
-    const QLocale qtBefore;
-    const auto restore = qScopeGuard([&] {
-        std::setlocale(LC_ALL, cBefore.constData());
-        QLocale::setDefault(qtBefore);
-    });
-    if (!std::setlocale(LC_ALL, locale.constData()))
-        QSKIP(qPrintable(QStringLiteral("the locale %1 is not generated (test.sh generates it)")
-                             .arg(QLatin1String(locale))));
+    const LocaleSwitch inLocale(locale);
+    if (!inLocale.unavailable().isEmpty())
+        QSKIP(qPrintable(inLocale.unavailable()));
     if (locale.startsWith("tr_TR")) {
-        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
         // Under these rules "I" lowers to a dotless i, so they would not find "tipofday.txt".
         QCOMPARE(static_cast<unsigned>(std::towlower(L'I')), 0x131u);
         QCOMPARE(QLocale().toLower(QStringLiteral("I")), QStringLiteral("\u0131"));
