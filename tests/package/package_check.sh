@@ -44,6 +44,15 @@ for size in 16 32 48 64 128 256; do
         -a -s "$root/usr/share/icons/hicolor/${size}x$size/apps/example.orvane.TipOfTheDay.png"
 done
 
+# Libraries come from the system's folders only: an empty or relative run path entry is the
+# current folder to the loader, wherever the program is started.
+no_run_path() { ! readelf -d "$1" | grep -qE '\((RPATH|RUNPATH)\)'; }
+both_no_run_path() { no_run_path "$1" && no_run_path "$2"; }
+for program in calendar tip; do
+    check "the built and the installed $program carry no run path" \
+        both_no_run_path "$build/$program/$program" "$root/usr/libexec/orvane-calendar/$program"
+done
+
 # Where the calendar's desktop entry starts it, inside the scratch root.
 folder=$(sed -n 's/^Path=//p' "$root/usr/share/applications/example.orvane.Calendar.desktop")
 check "the calendar's entry starts it in its data folder ($folder)" test -f "$root$folder/whatsn33.txt"
