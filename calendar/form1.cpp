@@ -23,6 +23,10 @@
 
 #include <cmath>
 
+// The window icon's XPM source, as the resources hold it too.
+#include "calendar-16.xpm"
+#include "calendar-32.xpm"
+
 namespace {
 
 // The designed client area and places, in twips.
@@ -71,7 +75,11 @@ Form1::Form1(ProgramStarter &starter, TodayFn today, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     DesktopWindow::setCaption(*this, QStringLiteral("Orvane Calendar"));
-    setWindowIcon(Images::icon({":/calendar-32.xpm", ":/calendar-16.xpm"}, "xpm"));
+    // Before the first picture: compiled in, so that no image plugin is looked for.
+    QIcon icon;
+    icon.addPixmap(Images::compiledIn(calendar_32, QStringLiteral(":/calendar-32.xpm")));
+    icon.addPixmap(Images::compiledIn(calendar_16, QStringLiteral(":/calendar-16.xpm")));
+    setWindowIcon(icon);
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));

@@ -31,6 +31,19 @@ inline QPixmap pixmap(const QString &path, const char *format)
     return result;
 }
 
+// A picture compiled in from its XPM source, kept under `key`, its resource's path, where
+// `pixmap` finds it: Qt reads such an array itself, while a file, even one of a named format,
+// has it look through every image plugin it finds first.
+inline QPixmap compiledIn(const char *const *xpm, const QString &key)
+{
+    QPixmap result;
+    if (!QPixmapCache::find(key, &result)) {
+        result = QPixmap(xpm);
+        QPixmapCache::insert(key, result);
+    }
+    return result;
+}
+
 // `picture` at `ratio` times its size in device pixels, each of its pixels repeated, never
 // blended.
 inline QPixmap repeated(const QPixmap &picture, qreal ratio)

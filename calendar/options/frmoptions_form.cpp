@@ -25,6 +25,9 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+// The contact lines' pointer, read without a look through the image plugins.
+#include "hand-cursor.xpm"
+
 namespace {
 
 enum class Kind {
@@ -294,7 +297,7 @@ QWidget *makeControl(const ControlRow &row, QWidget *container)
         underlined.setUnderline(true);
         label->setFont(underlined);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setCursor(Images::pointer(Images::pixmap(QStringLiteral(":/hand-cursor.xpm"), "xpm"),
+        label->setCursor(Images::pointer(Images::compiledIn(hand_cursor, QStringLiteral(":/hand-cursor.xpm")),
                                          QPoint(12, 4), label->devicePixelRatioF()));
         w = label;
         break;
