@@ -9,6 +9,7 @@
 #include "images.h"
 #include "menus.h"
 #include "options/optionshost.h"
+#include "placingwatch.h"
 #include "twips.h"
 #include "windowframe.h"
 
@@ -162,26 +163,18 @@ void Form1::showCentred()
 {
     // The frame first, where the window manager tells it before mapping, so that the window
     // appears at its designed outer size and place; the layout may grow it to its minimum.
+    // Until the user takes the window over, a late frame sizes and places it again.
     WindowFrame::learnBeforeMapping(this);
-    placeAtStart();
-    // Late frames and frames that change (a maximized window loses its border) are laid out
-    // anew; until the user takes the window over, a late frame also places it again.
-    new FrameWatch(this, m_placedFrame, [this](bool placing) {
-        if (placing && windowState() == Qt::WindowNoState)
-            placeAtStart();
-        else
-            layOut();
-    }, FrameWatch::Placing::Centred);
+    auto *placing = new PlacingWatch(this, [this] { sizeForFrame(); }, [this] { layOut(); });
+    placing->begin();
     show();
 }
 
-void Form1::placeAtStart()
+void Form1::sizeForFrame()
 {
-    m_placedFrame = WindowFrame::margins(this);
     updateMinimumSize();
     resize(startSize());
     layOut();
-    WindowFrame::centreOnScreen(this);
 }
 
 float Form1::outerWidthTwips() const

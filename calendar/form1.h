@@ -51,7 +51,7 @@ protected:
 private:
     void load(const TodayFn &today);
     void layOut();
-    void placeAtStart();
+    void sizeForFrame();
     QSize startSize() const;
     QSize minimumClientSize() const;
     void updateMinimumSize();
@@ -64,6 +64,7 @@ private:
     QLabel *m_notice = nullptr;
     MainMenus *m_menus = nullptr;
     std::unique_ptr<OptionsHost> m_options;
-    QMarginsF m_placedFrame; // the frame placing reckoned with
-    QMarginsF m_normalFrame; // the frame of the window in its normal state
+    // The frame of the window in its normal state: the minimum and the spring-back hold to it
+    // for the whole run, also once placing (which keeps its own frame) has ended.
+    QMarginsF m_normalFrame;
 };

@@ -4,7 +4,6 @@
 // appears where the window manager tells it, watched for where it comes late or changes
 // (maximizing drops a border), and read anew wherever a size or place depends on it.
 
-#include <QList>
 #include <QMarginsF>
 #include <QObject>
 #include <QPoint>
@@ -28,17 +27,12 @@ QSizeF outerSize(const QWidget *window);
 // waiting a moment for the answer; true when the frame is known before the window maps.
 bool learnBeforeMapping(QWidget *window);
 
+// Puts `window`'s client at `place`, also as the place its platform window maps at.
+void placeClient(QWidget *window, QPoint place);
+
 // Where `window` was moved (frame included) before it maps, with the frame learnt: places
 // its client inside that frame itself, since Qt would not count a frame it has not seen.
 void keepFramePosition(QWidget *window);
-
-// Where `window`'s client goes for its outer rectangle to lie in the middle of its screen.
-QPoint centredPlace(const QWidget *window);
-// The same for a client of size `client`.
-QPoint centredPlace(const QWidget *window, QSize client);
-
-// Moves `window` so that its outer rectangle lies in the middle of its screen.
-void centreOnScreen(QWidget *window);
 
 // Keeps a dialog `window` with its `owner`: minimized, restored and stacked with it by
 // window managers that group them, and out of the task bar.
@@ -46,43 +40,28 @@ void attachDialog(QWidget *window, QWidget *owner);
 
 } // namespace WindowFrame
 
-// Watches a window from its first showing, and costs nothing once it has settled. Calls
-// `changed` whenever the frame around it differs from the one it knew: where the window
+// Watches a window's frame from its first showing, and costs nothing once it has settled.
+// Calls `changed` whenever the frame around it differs from the one it knew: where the window
 // manager publishes frame extents, as they change (maximizing drops a border); elsewhere
 // (Wayland's frames of Qt's own drawing) by polling Qt's frame for two seconds after the
-// window first shows. A window shown `centred` is also kept in the middle of its screen while
-// it is still being placed: a window manager may map it where its own policy says, a busy one
-// without telling the client. Placing ends when anything but the program resizes the window
-// or changes its state, and a while after the window manager first places it.
+// window first shows.
 class FrameWatch : public QObject
 {
 public:
-    enum class Placing { None, Centred };
-
-    // `known` is the frame the window was last sized and placed with; `changed` learns
-    // whether the window is still being placed, so that it can size and place it anew.
-    FrameWatch(QWidget *window, QMarginsF known, std::function<void(bool placing)> changed,
-               Placing placing = Placing::None);
+    // `known` is the frame the window was last sized and placed with.
+    FrameWatch(QWidget *window, QMarginsF known, std::function<void(QMarginsF now)> changed);
     ~FrameWatch() override;
 
 private:
     class Filter;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void startPolling();
     void poll();
     void check();
-    bool keepCentred();
 
     QWidget *m_window;
-    std::function<void(bool)> m_changed;
+    std::function<void(QMarginsF)> m_changed;
     QMarginsF m_last;
     Filter *m_filter = nullptr;
-    bool m_placing;
-    bool m_keepingCentred; // the place on the server is compared with the centre
-    QSize m_placedSize;       // the size the program placed the window with
-    QList<QSize> m_askedSizes; // the sizes it was placed with before
-    bool m_placingEnds = false; // the end of placing is timed
-    bool m_placingAnew = false; // `changed` is sizing and placing the window
     QTimer *m_poll = nullptr;
-    int m_framePolls = 0;     // left of the frame's bounded poll
+    int m_polls = 0; // left of the bounded poll
 };

@@ -186,7 +186,7 @@ void OptionsHost::open()
         centredWith = WindowFrame::margins(dialog);
         centreInPublishedFrame(dialog);
     }
-    new FrameWatch(dialog, centredWith, [d = dialog.data()](bool) {
+    new FrameWatch(dialog, centredWith, [d = dialog.data()](QMarginsF) {
         if (d->isVisible())
             centreInPublishedFrame(d);
     });

@@ -1,0 +1,200 @@
+#include "placingwatch.h"
+
+#include "desktopwindow.h"
+#include "windowframe.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
+
+// Writes the machine's events, one a line; a run of equal lines (the poll's ticks) as one
+// line with its count, as the test's tables read it. Each line is on disk as it comes,
+// whatever ends the program: a repeat writes its line anew, with the count, over the last.
+class PlacingWatch::Trace
+{
+public:
+    static std::unique_ptr<Trace> fromEnvironment()
+    {
+        static const QString path = qEnvironmentVariable("ORVANE_PLACING_TRACE");
+        if (path.isEmpty())
+            return nullptr;
+        auto trace = std::make_unique<Trace>(path);
+        if (!trace->m_file.isOpen()) {
+            qWarning("ORVANE_PLACING_TRACE: cannot write %s", qPrintable(path));
+            return nullptr;
+        }
+        return trace;
+    }
+
+    explicit Trace(const QString &path) : m_file(path)
+    {
+        if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            m_file.write("# start-up placing, as the machine received it\n");
+    }
+
+    void line(const QString &text)
+    {
+        if (text == m_last && m_repeats > 0) {
+            ++m_repeats;
+            m_file.seek(m_lastAt);
+        } else {
+            m_last = text;
+            m_repeats = 1;
+            m_lastAt = m_file.pos();
+        }
+        const QString written = m_repeats > 1 ? QStringLiteral("%1 x%2").arg(m_last).arg(m_repeats) : m_last;
+        m_file.write(written.toUtf8() + '\n');
+        m_file.flush();
+    }
+
+private:
+    QFile m_file;
+    QString m_last;
+    int m_repeats = 0;
+    qint64 m_lastAt = 0;
+};
+
+PlacingWatch::PlacingWatch(QWidget *window, std::function<void()> sizeForFrame,
+                           std::function<void()> layOut)
+    : QObject(window)
+    , m_window(window)
+    , m_sizeForFrame(std::move(sizeForFrame))
+    , m_layOut(std::move(layOut))
+    , m_trace(Trace::fromEnvironment())
+{
+    for (const Placing::Timer which : {Placing::Timer::Poll, Placing::Timer::Settle, Placing::Timer::Mapping}) {
+        auto *t = new QTimer(this);
+        t->setSingleShot(which != Placing::Timer::Poll);
+        connect(t, &QTimer::timeout, this, [this, which] {
+            feed(which == Placing::Timer::Poll ? Placing::Event::tick(serverView())
+                                               : Placing::Event::timeUp(which));
+        });
+        m_timers[int(which)] = t;
+    }
+}
+
+PlacingWatch::~PlacingWatch() = default;
+
+QTimer *PlacingWatch::timer(Placing::Timer which) const
+{
+    return m_timers[int(which)];
+}
+
+void PlacingWatch::begin()
+{
+    const QMarginsF frame = WindowFrame::margins(m_window);
+    const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    // Late frames and frames that change (a maximized window loses its border) come to the
+    // machine from the frame watch.
+    new FrameWatch(m_window, frame, [this](QMarginsF now) {
+        feed(Placing::Event::frameChanged(now));
+    });
+    m_window->installEventFilter(this);
+    feed(Placing::Event::begin(screen ? screen->geometry() : m_window->geometry(), frame));
+}
+
+namespace {
+
+Placing::WindowState stateOf(const QWidget *window)
+{
+    const Qt::WindowStates state = window->windowState();
+    if (state & Qt::WindowMinimized)
+        return Placing::WindowState::Minimized;
+    if (state & Qt::WindowFullScreen)
+        return Placing::WindowState::FullScreen;
+    if (state & Qt::WindowMaximized)
+        return Placing::WindowState::Maximized;
+    return Placing::WindowState::Normal;
+}
+
+} // namespace
+
+bool PlacingWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window)
+        return false;
+    switch (event->type()) {
+    case QEvent::Show:
+        feed(Placing::Event::shown());
+        break;
+    case QEvent::Resize:
+        feed(Placing::Event::resized(m_window->size(), event->spontaneous()));
+        break;
+    case QEvent::Move:
+        feed(Placing::Event::moved(m_window->geometry().topLeft(), event->spontaneous()));
+        break;
+    case QEvent::WindowStateChange:
+        feed(Placing::Event::stateChanged(stateOf(m_window)));
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+Placing::ServerView PlacingWatch::serverView() const
+{
+    Placing::ServerView view;
+    const QWindow *handle = m_window->windowHandle();
+    if (!handle)
+        return view;
+    view.platformSize = handle->size();
+    // The X server's own answers only while the machine compares them: a few round trips.
+    if (!m_machine.watchingServer())
+        return view;
+    if (const auto real = DesktopWindow::clientPosition(handle))
+        view.place = (QPointF(*real) / handle->devicePixelRatio()).toPoint();
+    view.viewable = DesktopWindow::isViewable(handle);
+    view.framed = DesktopWindow::frameExtents(handle).has_value();
+    return view;
+}
+
+void PlacingWatch::feed(const Placing::Event &event)
+{
+    if (m_trace)
+        m_trace->line(event.toText());
+    const QList<Placing::Action> actions = m_machine.handle(event);
+    for (const Placing::Action &action : actions) {
+        if (m_trace)
+            m_trace->line(QStringLiteral("# ") + action.toText());
+        apply(action);
+    }
+}
+
+void PlacingWatch::apply(const Placing::Action &action)
+{
+    using Kind = Placing::Action::Kind;
+    switch (action.kind) {
+    case Kind::SizeFor:
+        m_sizeForFrame();
+        feed(Placing::Event::sized(m_window->size()));
+        break;
+    case Kind::PlaceClient:
+        WindowFrame::placeClient(m_window, action.place);
+        break;
+    case Kind::Nudge:
+        m_window->move(action.place);
+        break;
+    case Kind::PlatformGeometry:
+        if (QWindow *handle = m_window->windowHandle())
+            handle->setGeometry(QRect(action.place, action.size));
+        break;
+    case Kind::LayOut:
+        m_layOut();
+        break;
+    case Kind::StartTimer:
+        timer(action.timer)->start(action.ms);
+        break;
+    case Kind::StopTimer:
+        timer(action.timer)->stop();
+        break;
+    case Kind::Ended:
+        break;
+    }
+}
