@@ -54,7 +54,8 @@ struct ServerView
 struct Event
 {
     enum class Kind {
-        Begin,   // placing starts: the screen and the frame known before mapping
+        Begin,   // placing starts: the screen, the frame known before mapping, and the
+                 // `size` the window has before it is sized for that frame
         Sized,   // the window was sized for its frame, as a SizeFor asked: `size`
         Shown,   // the window was shown for the first time
         Resized, // the window's client now has `size`
@@ -74,7 +75,7 @@ struct Event
     ServerView view;
     Timer timer = Timer::Poll;
 
-    static Event begin(QRect screen, QMarginsF frame);
+    static Event begin(QRect screen, QMarginsF frame, QSize size = {});
     static Event sized(QSize size);
     static Event shown();
     static Event resized(QSize size, bool fromServer);

@@ -268,6 +268,7 @@ void tst_Placing::traceText_data()
     // clang-format off
     const char *lines[] = {
         "begin screen 1280,-20 1920x1080 frame 1.33333333333,20,1,5.5",
+        "begin screen 0,0 1280x800 frame 1,20,1,5 size 382x233",
         "sized 382x242",
         "shown",
         "resized 382x233",
@@ -305,6 +306,8 @@ void tst_Placing::refusesWhatIsNoEvent_data()
         "placed 382x242", "sized", "sized 382", "sized 382x242 server", "shown now",
         "moved 1,2 user", "state sideways", "frame 1,2,3", "tick", "tick 382x242 at",
         "tick 382x242 sideways", "time-up never", "begin screen 0,0 1280x1024",
+        "begin screen 0,0 1280x1024 frame 1,20,1,5 size",
+        "begin screen 0,0 1280x1024 frame 1,20,1,5 382x233",
     };
     // clang-format on
     for (const char *line : lines)
