@@ -81,6 +81,10 @@ QList<Action> StartupPlacing::onBegin(const Event &event)
     m_phase = Phase::Hidden;
     m_screen = event.screen;
     m_frame = event.frame;
+    // The size the window was created with is the program's too: a busy window manager may
+    // report it after the window shows (openbox does), which is no one else's resize.
+    if (event.size.isValid())
+        m_askedSizes.append(event.size);
     m_sizing = true;
     Action size;
     size.kind = Action::Kind::SizeFor;

@@ -166,7 +166,7 @@ private:
     QMarginsF m_frame;          // the frame the window is sized and placed for
     QSize m_size;               // the client's size now
     QSize m_placedSize;         // the size the window was placed with
-    QList<QSize> m_askedSizes;  // the sizes it was placed with before: a late report of one is ours
+    QList<QSize> m_askedSizes;  // the sizes it was created or placed with before: a late report of one is ours
     bool m_sizing = false;      // a SizeFor awaits its Sized: the sizes meanwhile are ours
     bool m_normal = true;
     bool m_keepingCentred = true; // the server's place is compared with the centre

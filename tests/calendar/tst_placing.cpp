@@ -162,6 +162,8 @@ void tst_Placing::replay_data()
         {"openbox, Noto Sans",                    "openbox-plain-noto",   timeUp},
         // Mapped late, by its own policy and unframed first; then replays the unframed size.
         {"openbox busy: frame late, mapped aside, old size replayed", "openbox-busy", timeUp},
+        // Reports the size the window was created with once it shows, then maps it aside.
+        {"openbox busy: created size reported late", "openbox-busy-created-size", timeUp},
         {"openbox: resized by another client",    "openbox-resize",       resizedByUser},
         // openbox sizes the window once of its own before it maximizes it: that ends placing.
         {"openbox: maximized at once",            "openbox-maximize",     QStringLiteral("resized 382x233 server")},
