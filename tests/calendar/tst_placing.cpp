@@ -165,8 +165,8 @@ void tst_Placing::replay_data()
         // Reports the size the window was created with once it shows, then maps it aside.
         {"openbox busy: created size reported late", "openbox-busy-created-size", timeUp},
         {"openbox: resized by another client",    "openbox-resize",       resizedByUser},
-        // openbox sizes the window once of its own before it maximizes it: that ends placing.
-        {"openbox: maximized at once",            "openbox-maximize",     QStringLiteral("resized 382x233 server")},
+        // Busy as well: the size the window was created with comes first, and is no resize.
+        {"openbox: maximized at once",            "openbox-maximize",     QStringLiteral("state maximized")},
         {"xfwm4",                                 "xfwm4-plain",          timeUp},
         {"xfwm4 busy: frame late",                "xfwm4-busy",           timeUp},
         {"metacity",                              "metacity-plain",       timeUp},
