@@ -81,6 +81,10 @@ QList<Action> StartupPlacing::onBegin(const Event &event)
     m_phase = Phase::Hidden;
     m_screen = event.screen;
     m_frame = event.frame;
+    // The size the window was created with is the program's too: a busy window manager may
+    // report it after the window shows (openbox does), which is no one else's resize.
+    if (event.size.isValid())
+        m_askedSizes.append(event.size);
     m_sizing = true;
     Action size;
     size.kind = Action::Kind::SizeFor;
@@ -239,12 +243,13 @@ QList<Action> StartupPlacing::end(Ending ending)
 
 // --- the text form --------------------------------------------------------------------------
 
-Event Event::begin(QRect screen, QMarginsF frame)
+Event Event::begin(QRect screen, QMarginsF frame, QSize size)
 {
     Event e;
     e.kind = Kind::Begin;
     e.screen = screen;
     e.frame = frame;
+    e.size = size;
     return e;
 }
 
@@ -428,8 +433,9 @@ QString Event::toText() const
     const QString server = fromServer ? QStringLiteral(" server") : QString();
     switch (kind) {
     case Kind::Begin:
-        return text + QStringLiteral(" screen %1 %2 frame %3")
-                          .arg(pointText(screen.topLeft()), sizeText(screen.size()), frameText(frame));
+        text += QStringLiteral(" screen %1 %2 frame %3")
+                    .arg(pointText(screen.topLeft()), sizeText(screen.size()), frameText(frame));
+        return size.isValid() ? text + QStringLiteral(" size ") + sizeText(size) : text;
     case Kind::Sized: return text + u' ' + sizeText(size);
     case Kind::Shown: return text;
     case Kind::Resized: return text + u' ' + sizeText(size) + server;
@@ -444,16 +450,20 @@ QString Event::toText() const
 
 namespace {
 
+// "begin screen PLACE SIZE frame FRAME [size SIZE]": traces recorded before the window's own
+// size was written have none.
 std::optional<Event> parseBegin(const QList<QStringView> &w)
 {
-    if (w.size() != 6 || w[1] != u"screen" || w[4] != u"frame")
+    const bool sized = w.size() == 8 && w[6] == u"size";
+    if ((w.size() != 6 && !sized) || w[1] != u"screen" || w[4] != u"frame")
         return std::nullopt;
     const auto at = parsePoint(w[2]);
     const auto size = parseSize(w[3]);
     const auto frame = parseFrame(w[5]);
-    if (!at || !size || !frame)
+    const auto own = sized ? parseSize(w[7]) : std::optional(QSize());
+    if (!at || !size || !frame || !own)
         return std::nullopt;
-    return Event::begin(QRect(*at, *size), *frame);
+    return Event::begin(QRect(*at, *size), *frame, *own);
 }
 
 // "resized SIZE [server]" and "moved PLACE [server]".

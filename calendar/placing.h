@@ -54,7 +54,8 @@ struct ServerView
 struct Event
 {
     enum class Kind {
-        Begin,   // placing starts: the screen and the frame known before mapping
+        Begin,   // placing starts: the screen, the frame known before mapping, and the
+                 // `size` the window has before it is sized for that frame
         Sized,   // the window was sized for its frame, as a SizeFor asked: `size`
         Shown,   // the window was shown for the first time
         Resized, // the window's client now has `size`
@@ -74,7 +75,7 @@ struct Event
     ServerView view;
     Timer timer = Timer::Poll;
 
-    static Event begin(QRect screen, QMarginsF frame);
+    static Event begin(QRect screen, QMarginsF frame, QSize size = {});
     static Event sized(QSize size);
     static Event shown();
     static Event resized(QSize size, bool fromServer);
@@ -165,7 +166,7 @@ private:
     QMarginsF m_frame;          // the frame the window is sized and placed for
     QSize m_size;               // the client's size now
     QSize m_placedSize;         // the size the window was placed with
-    QList<QSize> m_askedSizes;  // the sizes it was placed with before: a late report of one is ours
+    QList<QSize> m_askedSizes;  // the sizes it was created or placed with before: a late report of one is ours
     bool m_sizing = false;      // a SizeFor awaits its Sized: the sizes meanwhile are ours
     bool m_normal = true;
     bool m_keepingCentred = true; // the server's place is compared with the centre

@@ -96,7 +96,9 @@ void PlacingWatch::begin()
         feed(Placing::Event::frameChanged(now));
     });
     m_window->installEventFilter(this);
-    feed(Placing::Event::begin(screen ? screen->geometry() : m_window->geometry(), frame));
+    // The window's size as it was created, before the machine sizes it for the frame.
+    feed(Placing::Event::begin(screen ? screen->geometry() : m_window->geometry(), frame,
+                               m_window->size()));
 }
 
 namespace {

@@ -162,9 +162,11 @@ void tst_Placing::replay_data()
         {"openbox, Noto Sans",                    "openbox-plain-noto",   timeUp},
         // Mapped late, by its own policy and unframed first; then replays the unframed size.
         {"openbox busy: frame late, mapped aside, old size replayed", "openbox-busy", timeUp},
+        // Reports the size the window was created with once it shows, then maps it aside.
+        {"openbox busy: created size reported late", "openbox-busy-created-size", timeUp},
         {"openbox: resized by another client",    "openbox-resize",       resizedByUser},
-        // openbox sizes the window once of its own before it maximizes it: that ends placing.
-        {"openbox: maximized at once",            "openbox-maximize",     QStringLiteral("resized 382x233 server")},
+        // Busy as well: the size the window was created with comes first, and is no resize.
+        {"openbox: maximized at once",            "openbox-maximize",     QStringLiteral("state maximized")},
         {"xfwm4",                                 "xfwm4-plain",          timeUp},
         {"xfwm4 busy: frame late",                "xfwm4-busy",           timeUp},
         {"metacity",                              "metacity-plain",       timeUp},
@@ -268,6 +270,7 @@ void tst_Placing::traceText_data()
     // clang-format off
     const char *lines[] = {
         "begin screen 1280,-20 1920x1080 frame 1.33333333333,20,1,5.5",
+        "begin screen 0,0 1280x800 frame 1,20,1,5 size 382x233",
         "sized 382x242",
         "shown",
         "resized 382x233",
@@ -305,6 +308,8 @@ void tst_Placing::refusesWhatIsNoEvent_data()
         "placed 382x242", "sized", "sized 382", "sized 382x242 server", "shown now",
         "moved 1,2 user", "state sideways", "frame 1,2,3", "tick", "tick 382x242 at",
         "tick 382x242 sideways", "time-up never", "begin screen 0,0 1280x1024",
+        "begin screen 0,0 1280x1024 frame 1,20,1,5 size",
+        "begin screen 0,0 1280x1024 frame 1,20,1,5 382x233",
     };
     // clang-format on
     for (const char *line : lines)
