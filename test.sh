@@ -18,6 +18,8 @@ orvane_install_missing dbus-daemon procps
 # desktop's font set too, Noto's.
 orvane_install_missing xfwm4 metacity mutter kwin-x11 kwin-style-breeze wmctrl weston xwayland \
     qt6-wayland imagemagick stress-ng fonts-noto-core
+# The test programs link with lld.
+orvane_install_missing lld
 # clang and its sanitizer runtime build the tips file fuzzer; the package check makes a
 # Debian package, lints it and validates what it installs.
 orvane_install_missing clang libclang-rt-14-dev dpkg-dev file desktop-file-utils appstream strace \
