@@ -18,6 +18,8 @@ orvane_install_missing dbus-daemon procps
 # desktop's font set too, Noto's.
 orvane_install_missing xfwm4 metacity mutter kwin-x11 kwin-style-breeze wmctrl weston xwayland \
     qt6-wayland imagemagick stress-ng fonts-noto-core
+# The test programs link with lld.
+orvane_install_missing lld
 # clang and its sanitizer runtime build the tips file fuzzer; the package check makes a
 # Debian package, lints it and validates what it installs.
 orvane_install_missing clang libclang-rt-14-dev dpkg-dev file desktop-file-utils appstream strace \
@@ -32,15 +34,37 @@ orvane_generate_locales tr_TR.UTF-8 ru_RU.UTF-8
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
+# The sanitizer build compiles alongside the first build, at the idle scheduling class: it
+# gets the processor time that build leaves (while it links, or waits on a step the others
+# need), then all of it. Both are built before any test runs: a compiler beside the tests,
+# even at the idle class, made timing-sensitive checks fail. In a process group of its own
+# (job control on for the one start), so that the whole build is ended by its ID if this
+# script ends first; not in a session of its own, which the kernel would schedule as a group
+# of its own, as much as this script's, whatever the class. Its output follows the first
+# build's.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_WERROR=$werror \
+      -DORVANE_BUILD_TESTS=ON -DORVANE_SANITIZE=ON >/dev/null
+set -m
+chrt --idle 0 cmake --build build-asan --parallel </dev/null >build-asan/build.log 2>&1 &
+asan_build=$!
+set +m
+trap 'kill -- -$asan_build 2>/dev/null' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 orvane_build -DORVANE_WERROR=$werror -DORVANE_BUILD_TESTS=ON
+
+echo "== The sanitizer build =="
+built=0
+wait "$asan_build" || built=$?
+trap - EXIT
+cat build-asan/build.log
+[ "$built" -eq 0 ] || exit "$built"
 
 jobs=$(nproc)
 (cd build && ctest --output-on-failure --parallel "$jobs")
 
 echo "== The same suite under the sanitizers =="
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_WERROR=$werror \
-      -DORVANE_BUILD_TESTS=ON -DORVANE_SANITIZE=ON >/dev/null
-cmake --build build-asan --parallel
 cd build-asan
 ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

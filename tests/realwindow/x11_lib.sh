@@ -65,21 +65,27 @@ started() { started_pids+=("$1"); }
 # With a second argument, a live child of that process instead.
 ours() {
     local stat state parent
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
     stat=${stat##*) } # the fields after the command's name: state, parent, ...
     read -r state parent _ <<<"$stat"
     [ "$parent" = "${2:-$$}" ] && [ "$state" != Z ]
 }
 not_running() { ! ours "$@"; }
 
+# Sets $now_us to the microseconds since the epoch, read from bash rather than from a program
+# started for every poll (its decimal sign is the locale's, so every non-digit goes).
+read_clock() { now_us=${EPOCHREALTIME//[!0-9]/}; }
+
 # wait_until SECONDS WHAT COMMAND...: polls COMMAND every 20 ms until it succeeds; after
 # SECONDS says what it waited for and fails.
 wait_until() {
-    local seconds=$1 what=$2 deadline
+    local seconds=$1 what=$2 deadline now_us
     shift 2
-    deadline=$(($(date +%s%N) + seconds * 1000000000))
+    read_clock
+    deadline=$((now_us + seconds * 1000000))
     until "$@" >/dev/null; do
-        if [ "$(date +%s%N)" -ge "$deadline" ]; then
+        read_clock
+        if [ "$now_us" -ge "$deadline" ]; then
             echo "      gave up after ${seconds}s waiting for $what" >&2
             return 1
         fi
@@ -90,15 +96,17 @@ wait_until() {
 # settled SECONDS COMMAND...: waits until COMMAND prints the same thing on two polls 150 ms
 # apart (a window that has stopped moving); prints it.
 settled() {
-    local seconds=$1 deadline last now
+    local seconds=$1 deadline last now now_us
     shift
-    deadline=$(($(date +%s%N) + seconds * 1000000000))
+    read_clock
+    deadline=$((now_us + seconds * 1000000))
     last=$("$@")
     while :; do
         sleep 0.15
         now=$("$@")
         [ "$now" = "$last" ] && { echo "$now"; return 0; }
-        [ "$(date +%s%N)" -ge "$deadline" ] && { echo "$now"; echo "      still changing after ${seconds}s: $now" >&2; return 1; }
+        read_clock
+        [ "$now_us" -ge "$deadline" ] && { echo "$now"; echo "      still changing after ${seconds}s: $now" >&2; return 1; }
         last=$now
     done
 }
