@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace Placing {
 
@@ -243,80 +244,25 @@ QList<Action> StartupPlacing::end(Ending ending)
 
 // --- the text form --------------------------------------------------------------------------
 
+// Each names only what its kind carries; the rest keeps the defaults.
 Event Event::begin(QRect screen, QMarginsF frame, QSize size)
 {
-    Event e;
-    e.kind = Kind::Begin;
-    e.screen = screen;
-    e.frame = frame;
-    e.size = size;
-    return e;
+    return {.kind = Kind::Begin, .screen = screen, .frame = frame, .size = size};
 }
-
-Event Event::sized(QSize size)
-{
-    Event e;
-    e.kind = Kind::Sized;
-    e.size = size;
-    return e;
-}
-
-Event Event::shown()
-{
-    Event e;
-    e.kind = Kind::Shown;
-    return e;
-}
-
+Event Event::sized(QSize size) { return {.kind = Kind::Sized, .size = size}; }
+Event Event::shown() { return {.kind = Kind::Shown}; }
 Event Event::resized(QSize size, bool fromServer)
 {
-    Event e;
-    e.kind = Kind::Resized;
-    e.size = size;
-    e.fromServer = fromServer;
-    return e;
+    return {.kind = Kind::Resized, .size = size, .fromServer = fromServer};
 }
-
 Event Event::moved(QPoint place, bool fromServer)
 {
-    Event e;
-    e.kind = Kind::Moved;
-    e.place = place;
-    e.fromServer = fromServer;
-    return e;
+    return {.kind = Kind::Moved, .place = place, .fromServer = fromServer};
 }
-
-Event Event::stateChanged(WindowState state)
-{
-    Event e;
-    e.kind = Kind::State;
-    e.state = state;
-    return e;
-}
-
-Event Event::frameChanged(QMarginsF frame)
-{
-    Event e;
-    e.kind = Kind::Frame;
-    e.frame = frame;
-    return e;
-}
-
-Event Event::tick(ServerView view)
-{
-    Event e;
-    e.kind = Kind::Tick;
-    e.view = view;
-    return e;
-}
-
-Event Event::timeUp(Timer timer)
-{
-    Event e;
-    e.kind = Kind::TimeUp;
-    e.timer = timer;
-    return e;
-}
+Event Event::stateChanged(WindowState state) { return {.kind = Kind::State, .state = state}; }
+Event Event::frameChanged(QMarginsF frame) { return {.kind = Kind::Frame, .frame = frame}; }
+Event Event::tick(ServerView view) { return {.kind = Kind::Tick, .view = view}; }
+Event Event::timeUp(Timer timer) { return {.kind = Kind::TimeUp, .timer = timer}; }
 
 namespace {
 
@@ -359,24 +305,27 @@ QString frameText(QMarginsF m)
         .join(u',');
 }
 
-std::optional<QSize> parseSize(QStringView text)
+// Two whole numbers with `separator` between them.
+std::optional<std::pair<int, int>> parsePair(QStringView text, QChar separator)
 {
-    const auto parts = text.split(u'x');
-    bool w = false, h = false;
+    const auto parts = text.split(separator);
     if (parts.size() != 2)
         return std::nullopt;
-    const QSize size(parts[0].toInt(&w), parts[1].toInt(&h));
-    return w && h ? std::optional(size) : std::nullopt;
+    bool first = false, second = false;
+    const std::pair values(parts[0].toInt(&first), parts[1].toInt(&second));
+    return first && second ? std::optional(values) : std::nullopt;
+}
+
+std::optional<QSize> parseSize(QStringView text)
+{
+    const auto pair = parsePair(text, u'x');
+    return pair ? std::optional(QSize(pair->first, pair->second)) : std::nullopt;
 }
 
 std::optional<QPoint> parsePoint(QStringView text)
 {
-    const auto parts = text.split(u',');
-    bool x = false, y = false;
-    if (parts.size() != 2)
-        return std::nullopt;
-    const QPoint point(parts[0].toInt(&x), parts[1].toInt(&y));
-    return x && y ? std::optional(point) : std::nullopt;
+    const auto pair = parsePair(text, u',');
+    return pair ? std::optional(QPoint(pair->first, pair->second)) : std::nullopt;
 }
 
 std::optional<QMarginsF> parseFrame(QStringView text)

@@ -66,13 +66,13 @@ struct Event
         TimeUp,  // `timer` ran out
     };
     Kind kind = Kind::Shown;
-    QRect screen;
-    QMarginsF frame;
-    QSize size;
-    QPoint place;
+    QRect screen{};
+    QMarginsF frame{};
+    QSize size{};
+    QPoint place{};
     bool fromServer = false; // Resized, Moved: the window system's report, not the program's
     WindowState state = WindowState::Normal;
-    ServerView view;
+    ServerView view{};
     Timer timer = Timer::Poll;
 
     static Event begin(QRect screen, QMarginsF frame, QSize size = {});
