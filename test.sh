@@ -7,9 +7,8 @@ cd "$(dirname "$0")"
 source tools/setup.sh
 
 # Real-window checks run under Xvfb and are driven with xdotool; the pointer the server shows
-# is read through XFixes, and the calendar's first drawings are watched through DAMAGE.
-orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb xauth x11-utils xdotool openbox libxfixes-dev \
-    libxdamage-dev
+# is read through XFixes.
+orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb xauth x11-utils xdotool openbox libxfixes-dev
 # Every test runs on a private session bus (dbus-run-session); pgrep finds a traced child.
 orvane_install_missing dbus-daemon procps
 # The window-manager checks: five window managers (GNOME's and KDE's among them, KDE's with
