@@ -31,20 +31,12 @@ namespace {
 
 Action timerAction(Action::Kind kind, Timer timer, int ms = 0)
 {
-    Action a;
-    a.kind = kind;
-    a.timer = timer;
-    a.ms = ms;
-    return a;
+    return {.kind = kind, .timer = timer, .ms = ms};
 }
 
 Action placeAction(Action::Kind kind, QPoint place, QSize size = {})
 {
-    Action a;
-    a.kind = kind;
-    a.place = place;
-    a.size = size;
-    return a;
+    return {.kind = kind, .place = place, .size = size};
 }
 
 } // namespace
@@ -87,10 +79,7 @@ QList<Action> StartupPlacing::onBegin(const Event &event)
     if (event.size.isValid())
         m_askedSizes.append(event.size);
     m_sizing = true;
-    Action size;
-    size.kind = Action::Kind::SizeFor;
-    size.frame = m_frame;
-    return {size};
+    return {{.kind = Action::Kind::SizeFor, .frame = m_frame}};
 }
 
 QList<Action> StartupPlacing::onSized(QSize size)
@@ -162,13 +151,10 @@ QList<Action> StartupPlacing::onFrame(QMarginsF frame)
     if (frame == m_frame)
         return {};
     m_frame = frame;
-    Action action;
     // A frame that comes late or differs sizes and places the window anew while it is the
     // program's; later it only lays it out (a maximized window loses its border).
-    action.kind = placing() ? Action::Kind::SizeFor : Action::Kind::LayOut;
-    action.frame = frame;
     m_sizing = placing();
-    return {action};
+    return {{.kind = m_sizing ? Action::Kind::SizeFor : Action::Kind::LayOut, .frame = frame}};
 }
 
 QList<Action> StartupPlacing::onTick(const ServerView &view)
@@ -235,10 +221,7 @@ QList<Action> StartupPlacing::end(Ending ending)
         actions.append(timerAction(Action::Kind::StopTimer, Timer::Poll));
         actions.append(timerAction(Action::Kind::StopTimer, settling ? Timer::Settle : Timer::Mapping));
     }
-    Action ended;
-    ended.kind = Action::Kind::Ended;
-    ended.ending = ending;
-    actions.append(ended);
+    actions.append({.kind = Action::Kind::Ended, .ending = ending});
     return actions;
 }
 

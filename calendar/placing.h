@@ -105,9 +105,9 @@ struct Action
         Ended,            // placing has ended, for `ending`
     };
     Kind kind = Kind::LayOut;
-    QMarginsF frame;
-    QPoint place;
-    QSize size;
+    QMarginsF frame{};
+    QPoint place{};
+    QSize size{};
     Timer timer = Timer::Poll;
     int ms = 0;
     Ending ending = Ending::TimeUp;
