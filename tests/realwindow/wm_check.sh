@@ -73,7 +73,7 @@ if [ -x $bus_launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; the
                 | sed -n 's/^ *\(Map State\|Override Redirect State\|Width\|Height\): */\1 /p' | paste -sd, -)"
         done
         # Popups bypass the window manager: every such window of the screen, whoever owns it.
-        for id in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+        for id in $(root_children); do
             window_info "$id" | grep -q 'Override Redirect State: yes' || continue
             window_info "$id" | grep -q 'Width: 1$' && continue # the window managers' own
             echo "      override-redirect $id pid $(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed 's/.*= //'): $(window_info "$id" \

@@ -327,13 +327,15 @@ wm_named() {
         && xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_FRAME_EXTENTS
 }
 not_viewable() { ! viewable "$1"; }
+# root_children: the ids of the root window's children, one question to the server.
+root_children() { xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'; }
 # find_popup PID: sets $found_popup to the id of PID's open popup (a drop-down list or a menu:
 # the only windows of ours that the window manager does not manage), and fails while there is
 # none. Popups are children of the root window: only those are asked for, each on its own, so
 # that no window destroyed meanwhile hides the others (see windows_of).
 find_popup() {
     local id info
-    for id in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+    for id in $(root_children); do
         info=$(window_info "$id") || continue
         grep -q 'Override Redirect State: yes' <<<"$info" && grep -q 'Map State: IsViewable' <<<"$info" \
             && [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed -n 's/.* = //p')" = "$1" ] \
