@@ -60,7 +60,9 @@ trap - EXIT
 cat build-asan/build.log
 [ "$built" -eq 0 ] || exit "$built"
 
-jobs=$(nproc)
+# Two tests a processor: most of a real-window check's time is spent waiting on the window
+# system (the fuzzer, busy throughout, counts as two).
+jobs=$((2 * $(nproc)))
 (cd build && ctest --output-on-failure --parallel "$jobs")
 
 echo "== The same suite under the sanitizers =="

@@ -29,16 +29,6 @@ constexpr float PageLeftAway = -20000;
 constexpr qint16 PressedCode = Designed::cellStyleCode(CellEffect::Pressed);
 constexpr qint16 RaisedCode = Designed::cellStyleCode(CellEffect::Raised);
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-int px(float twips)
-{
-    return Twips::toPixels(twips);
-}
-
 QVariant int16(qint16 value)
 {
     return QVariant::fromValue(value);
@@ -124,7 +114,7 @@ void frmOptions::centre(QScreen *screen, QSize frameExtra)
     const QPointF twips = centredPosition(
         QSizeF(Twips::fromPixels(area.width()), Twips::fromPixels(area.height())),
         QSizeF(Twips::fromPixels(outer.width()), Twips::fromPixels(outer.height())));
-    move(area.x() + px(float(twips.x())), area.y() + px(float(twips.y())));
+    move(area.x() + Twips::toPixels(float(twips.x())), area.y() + Twips::toPixels(float(twips.y())));
 }
 
 void frmOptions::readView()
@@ -134,11 +124,11 @@ void frmOptions::readView()
 
     for (const Designed::Weekday &day : Designed::kWeekdays)
         if (number(P::FirstWeekday) == day.firstWeekday)
-            Combo1->setCurrentText(text(day.entry));
+            Combo1->setCurrentText(QString::fromUtf8(day.entry));
 
     for (const Designed::NameLength &length : Designed::kDayNameLengths)
         if (number(P::DayNameLength) == length.viewValue)
-            Combo2->setCurrentText(text(length.entry));
+            Combo2->setCurrentText(QString::fromUtf8(length.entry));
 
     if (flag(P::DateSelectors))
         Check5->setChecked(true);
@@ -171,7 +161,7 @@ void frmOptions::readView()
 
     for (const Designed::NameLength &length : Designed::kMonthNameLengths)
         if (number(P::MonthNameLength) == length.viewValue)
-            Combo5->setCurrentText(text(length.entry));
+            Combo5->setCurrentText(QString::fromUtf8(length.entry));
 
     // Each pending colour starts as the view's own, so an OK without a swatch click leaves
     // both colours as they were.
@@ -227,7 +217,7 @@ void frmOptions::tbsOptionsClick()
     for (int i = 0; i < count; ++i) {
         QWidget *page = picOptions[i];
         const bool shown = i == tbsOptions->selectedIndex() - 1;
-        page->move(px(shown ? PageLeftShown : PageLeftAway), page->y());
+        page->move(Twips::toPixels(shown ? PageLeftShown : PageLeftAway), page->y());
         page->setEnabled(shown);
     }
 }
@@ -263,10 +253,10 @@ void frmOptions::languageClick(int row, bool selected)
 
 void frmOptions::showLanguage(const Designed::InterfaceLanguage &language)
 {
-    Frame1->setTitle(text(language.frame));
-    Option1->setText(text(language.english));
-    Option2->setText(text(language.russian));
-    Option3->setText(text(language.turkish));
+    Frame1->setTitle(QString::fromUtf8(language.frame));
+    Option1->setText(QString::fromUtf8(language.english));
+    Option2->setText(QString::fromUtf8(language.russian));
+    Option3->setText(QString::fromUtf8(language.turkish));
 }
 
 void frmOptions::option4Click(bool selected)
