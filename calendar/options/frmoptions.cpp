@@ -114,7 +114,8 @@ void frmOptions::centre(QScreen *screen, QSize frameExtra)
     const QPointF twips = centredPosition(
         QSizeF(Twips::fromPixels(area.width()), Twips::fromPixels(area.height())),
         QSizeF(Twips::fromPixels(outer.width()), Twips::fromPixels(outer.height())));
-    move(area.x() + Twips::toPixels(float(twips.x())), area.y() + Twips::toPixels(float(twips.y())));
+    move(area.x() + Twips::toPixels(float(twips.x())),
+         area.y() + Twips::toPixels(float(twips.y())));
 }
 
 void frmOptions::readView()
