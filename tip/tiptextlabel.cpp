@@ -192,15 +192,17 @@ void TipTextLabel::paintEvent(QPaintEvent *event)
 void TipTextLabel::layOutInBackground()
 {
     Layout &layout = layoutFor(width());
-    const int before = estimatedHeight(layout);
     QElapsedTimer clock;
     clock.start();
     while (layout.laidTo < m_laidOut.size() && clock.elapsed() < SliceMs)
         layOutPiece(layout);
     if (layout.laidTo >= m_laidOut.size())
         m_background.stop();
-    if (estimatedHeight(layout) != before)
-        updateGeometry(); // the scroll range follows the height as it becomes known
+    // The scroll range follows the height as it becomes known. Against the label's own
+    // height, not the estimate before this slice: paints lay out pieces too, and one that laid
+    // out the last of them left this slice nothing to change.
+    if (estimatedHeight(layout) != height())
+        updateGeometry();
 }
 
 void TipTextLabel::changeEvent(QEvent *event)

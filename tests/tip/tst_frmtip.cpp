@@ -54,6 +54,7 @@ private slots:
     void piecesWrapAsOneText();
     void slowGlyphsScrollToTheEnd_data();
     void slowGlyphsScrollToTheEnd();
+    void heightFollowsWhatPaintsLayOut();
     void fileChangedWhileOpen_data();
     void fileChangedWhileOpen();
     void tipsComeFromTheProgramsFolder();
@@ -524,6 +525,36 @@ void tst_frmTip::slowGlyphsScrollToTheEnd()
         for (int x = 0; x < image.width() && !ink; ++x)
             ink = qGray(image.pixel(x, y)) < 160;
     QVERIFY(ink);
+}
+
+void tst_frmTip::heightFollowsWhatPaintsLayOut()
+{
+    // A paint lays out what comes into view, and a piece on; what it lays out counts towards
+    // the height as what the idle slices lay out does, however little it leaves them. Short
+    // lines first, so that the height estimated early on is far from the real one.
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.resize(220, 100);
+    auto *label = new TipTextLabel;
+    area.setWidget(label);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+
+    QString text = QStringLiteral("\u65E5\n").repeated(300);
+    for (int i = 0; i < 20000; ++i)
+        text += QChar(0x4E00 + i % 5000);
+    label->setCaption(text);
+    QApplication::processEvents(); // the scroll area takes an early estimate
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int estimated = label->height();
+    for (int i = 0; i < 1000 && !label->isLaidOut(); ++i)
+        label->repaint(); // no event between: what is left is laid out by paints alone
+    QVERIFY(label->isLaidOut());
+    QVERIFY(label->heightForWidth(label->width()) != estimated);
+    QTRY_COMPARE(label->height(), label->heightForWidth(label->width()));
+    QScrollBar *bar = area.verticalScrollBar();
+    QCOMPARE(bar->maximum(), label->height() - bar->pageStep());
 }
 
 void tst_frmTip::fileChangedWhileOpen_data()
