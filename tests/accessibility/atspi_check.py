@@ -35,6 +35,7 @@ for tool in ("xdotool", "openbox", "wmctrl", "xprop", "xwininfo"):
         sys.exit(SKIP)
 
 started = []
+started_folders = []  # scratch folders, removed as the check ends
 failures = []
 
 
@@ -468,12 +469,20 @@ def start_session():
     wait_for("the accessibility bus", lambda: subprocess.run(
         ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
          "org.a11y.Bus.GetAddress"], capture_output=True, timeout=5).returncode == 0)
+    start_openbox()
+
+
+def start_openbox():
+    """openbox on this display, once it manages windows. It names itself on the root window
+    before it listens for them: a window mapped in between, on a busy machine, was never
+    managed, nor shown. Its start-up command runs once it listens."""
+    folder = tempfile.TemporaryDirectory()
+    started_folders.append(folder)
+    ready = os.path.join(folder.name, "ready")
     start(["openbox", "--config-file", os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                                    "..", "realwindow", "openbox-rc.xml")])
-    # openbox manages windows once it has named itself on the root window
-    wait_for("openbox to manage the display", lambda: "window id" in subprocess.run(
-        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True,
-        timeout=5).stdout)
+                                                    "..", "realwindow", "openbox-rc.xml"),
+           "--startup", f"touch {ready}"])
+    wait_for("openbox to manage the display", lambda: os.path.exists(ready))
 
 
 def main():

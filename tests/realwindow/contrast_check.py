@@ -261,11 +261,7 @@ def main():
     bus.wait_for("the accessibility bus", lambda: subprocess.run(
         ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
          "org.a11y.Bus.GetAddress"], capture_output=True, timeout=5).returncode == 0)
-    bus.start(["openbox", "--config-file",
-               os.path.join(os.path.dirname(os.path.abspath(__file__)), "openbox-rc.xml")])
-    bus.wait_for("openbox to manage the display", lambda: "window id" in subprocess.run(
-        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True,
-        timeout=5).stdout)
+    bus.start_openbox()
     try:
         for theme, settings in THEMES.items():
             print(f"--- {theme}")

@@ -261,12 +261,17 @@ drag_corner() {
 # to its PID once it manages windows (it names itself on the root window). A window manager
 # that dies while starting is said so, with what it printed, and started once more.
 start_wm() {
-    local try log
+    local try log wm_ready=
     [ "$1" = none ] && { wm=; return 0; }
     log=$(mktemp)
     for try in 1 2; do
         case $1 in
-            openbox) openbox --config-file "$(dirname "${BASH_SOURCE[0]}")/openbox-rc.xml" >"$log" 2>&1 & ;;
+            # openbox names itself on the root window before it listens for windows, and a
+            # window mapped in between is never managed; its start-up command runs once it
+            # listens.
+            openbox) wm_ready=$log.ready
+                openbox --config-file "$(dirname "${BASH_SOURCE[0]}")/openbox-rc.xml" \
+                    --startup "touch $wm_ready" >"$log" 2>&1 & ;;
             xfwm4) NO_AT_BRIDGE=1 xfwm4 --compositor=off >"$log" 2>&1 & ;;
             # --no-composite is stored as the user's setting, in the desktop's settings
             # database; kept in memory it leaves the user's desktop as it was. Its own
@@ -309,17 +314,17 @@ start_wm() {
         # mutter-wayland's branch has its PID already: the last one started there is not it.
         [ "$1" = mutter-wayland ] || { wm=$!; started "$wm"; }
         if wait_until 20 "$1 to take over the screen" wm_up "$wm" && ! not_running "$wm"; then
-            rm -f "$log"
+            rm -f "$log" "$log.ready"
             return 0
         fi
         echo "      $1 (PID $wm) $(not_running "$wm" && echo "has ended" || echo "still runs"); it printed:" >&2
         sed 's/^/        /' "$log" | tail -15 >&2
         not_running "$wm" || break
     done
-    rm -f "$log"
+    rm -f "$log" "$log.ready"
     return 1
 }
-wm_up() { not_running "$1" && return 0; wm_named; }
+wm_up() { not_running "$1" && return 0; [ -z "$wm_ready" ] || [ -e "$wm_ready" ] || return 1; wm_named; }
 wm_named() {
     local check
     check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# //p')
