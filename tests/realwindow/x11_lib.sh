@@ -270,6 +270,7 @@ start_wm() {
             # window mapped in between is never managed; its start-up command runs once it
             # listens.
             openbox) wm_ready=$log.ready
+                rm -f "$wm_ready" # a first try's openbox may have run it before it died
                 openbox --config-file "$(dirname "${BASH_SOURCE[0]}")/openbox-rc.xml" \
                     --startup "touch $wm_ready" >"$log" 2>&1 & ;;
             xfwm4) NO_AT_BRIDGE=1 xfwm4 --compositor=off >"$log" 2>&1 & ;;
