@@ -2,9 +2,11 @@
 # configures and builds into build/ (incremental on later runs).
 
 # The packages that building and running need; test.sh adds its own. Qt's translations give
-# its own texts (standard buttons, context menus) in the system's language.
+# its own texts (standard buttons, context menus) in the system's language; DejaVu is the
+# interface face, which a machine with the designed faces (Liberation) alone sets in a
+# fixed-pitch one.
 ORVANE_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev libicu-dev
-                 fonts-liberation2 xdg-utils qt6-translations-l10n)
+                 fonts-liberation2 fonts-dejavu-core xdg-utils qt6-translations-l10n)
 
 orvane_install_missing() {
     local missing=() pkg

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package, unpacks it into a scratch root, validates its desktop entries
 # and AppStream metadata, and runs both installed programs once to their first window, on
-# the X display this runs on (xvfb-run):   package_check.sh BUILD_DIR
+# the X display this runs on (xvfb-run); with only the fonts the package depends on, the
+# interface font that FONT_PROBE reports must be proportional:
+#   package_check.sh BUILD_DIR FONT_PROBE
 set -uo pipefail
-build=$(readlink -f "$1")
+build=$(readlink -f "$1") font_probe=$2
 source "$(dirname "$(readlink -f "$0")")/../realwindow/x11_lib.sh"
 work=$(mktemp -d)
 # Nothing left running on the way out, which would hold the test runner's output open.
@@ -32,6 +34,24 @@ fi
 
 check "the package depends on Qt, its translations, xdg-utils and the fonts" \
     bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6 && dpkg-deb -f '$deb' Depends | grep -q qt6-translations-l10n && dpkg-deb -f '$deb' Depends | grep -q xdg-utils && dpkg-deb -f '$deb' Depends | grep -q fonts-liberation2"
+
+# A fresh machine has no fonts but the package's: fontconfig then resolves the interface font
+# among those alone, and with the designed faces only (Liberation) it takes Liberation Mono.
+package_fonts_only() {
+    local package folder
+    {
+        echo '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd"><fontconfig>'
+        for package in $(dpkg-deb -f "$deb" Depends | tr ',' '\n' | grep -o 'fonts-[a-z0-9.+-]*'); do
+            dpkg -L "$package" | grep -E '[.](ttf|otf)$' | xargs -r -n1 dirname | sort -u \
+                | while read -r folder; do echo "<dir>$folder</dir>"; done
+        done
+        echo "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include><cachedir>$work/fontcache</cachedir></fontconfig>"
+    } >"$work/package-fonts.conf"
+}
+package_fonts_only
+interface_font=$(FONTCONFIG_FILE=$work/package-fonts.conf "$font_probe" 2>/dev/null)
+check "with the package's fonts alone the interface font is proportional (${interface_font%%$'\t'*})" \
+    test "${interface_font#*$'\t'}" = proportional
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
