@@ -1,0 +1,33 @@
+# cmake -DRECORD=FILE -P uninstall.cmake: removes what the installs into a prefix recorded in
+# FILE (install_record.cmake writes it): every file, then every folder they made, the deepest
+# first, where it is empty; a folder that holds anything else stays, and so does all the rest.
+if(DEFINED ENV{ORVANE_UNINSTALL_RECORD}) # the install check's own record
+    set(RECORD "$ENV{ORVANE_UNINSTALL_RECORD}")
+endif()
+if(NOT EXISTS "${RECORD}")
+    message(FATAL_ERROR "No install into a prefix is recorded in this build (${RECORD}): nothing to remove.")
+endif()
+file(STRINGS "${RECORD}" lines)
+set(folders)
+foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[a-z]+ " "" path "${line}")
+    if(line MATCHES "^folder ")
+        list(APPEND folders "${path}")
+    elseif(EXISTS "${path}" OR IS_SYMLINK "${path}")
+        file(REMOVE "${path}")
+        if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+            message(FATAL_ERROR "Could not remove ${path} (run the uninstall as the user who installed)")
+        endif()
+        message(STATUS "Removed: ${path}")
+    endif()
+endforeach()
+# A folder sorts after every folder above it: descending, each comes before its parents.
+list(SORT folders ORDER DESCENDING)
+foreach(folder IN LISTS folders)
+    file(GLOB entries LIST_DIRECTORIES true "${folder}/*" "${folder}/.*")
+    if(IS_DIRECTORY "${folder}" AND NOT entries)
+        file(REMOVE_RECURSE "${folder}")
+        message(STATUS "Removed: ${folder}/")
+    endif()
+endforeach()
+file(REMOVE "${RECORD}")
