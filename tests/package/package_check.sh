@@ -53,6 +53,10 @@ interface_font=$(FONTCONFIG_FILE=$work/package-fonts.conf "$font_probe" 2>/dev/n
 check "with the package's fonts alone the interface font is proportional (${interface_font%%$'\t'*})" \
     test "${interface_font#*$'\t'}" = proportional
 
+# Debian shows an extended description's line that starts with two spaces as typed, unwrapped.
+description_wraps() { ! dpkg-deb -f "$deb" Description | tail -n +2 | grep -q '^  '; }
+check "the long description is made of wrapped lines (one space each)" description_wraps
+
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 check "desktop entries validate" desktop-file-validate "$root"/usr/share/applications/*.desktop
