@@ -11,6 +11,8 @@ shift
 
 token=orvane-test-$$-$RANDOM$RANDOM
 export ORVANE_TEST_TOKEN=$token
+# The Python checks import one another: their compiled copies would land in the source tree.
+export PYTHONDONTWRITEBYTECODE=1
 
 # The processes, other than this script, that carry the token. One grep reads every
 # environment (-z: a variable a line; -x: the whole variable, not a prefix of another test's
