@@ -21,10 +21,10 @@ wm= # none: a window is there once it is mapped
 deb=$(ls "$work"/deb/*.deb)
 pass "cpack made $(basename "$deb")"
 
-# Debian's own checker: any error or warning fails the check.
+# Debian's own checker: any error or warning fails the check. Its scratch files go with ours.
 if ! command -v lintian >/dev/null 2>&1; then
     echo "skip  lintian is not installed (apt-get install lintian), so the package was not linted"
-elif lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 \
+elif TMPDIR=$work lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 \
         && ! grep -q '^[EW]: ' "$work/lintian.log"; then
     pass "lintian finds no error and no warning"
 else
