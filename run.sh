@@ -38,7 +38,10 @@ fi
 
 shot=$PWD/build/$program-screenshot.png
 echo "No display reachable: starting $program on a virtual X display."
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+# The virtual display's session has a runtime folder of its own, as a desktop session does.
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+XDG_RUNTIME_DIR=$runtime xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     cd "$1" || exit 1
     "$2" & pid=$!
     status=0

@@ -8,7 +8,8 @@ source "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
 trap stop_all EXIT
 server=
 for stat in /proc/[0-9]*/stat; do
-    read -r pid name _ parent _ < "$stat" 2>/dev/null || continue
+    # A process that ended since the list was made fails the redirection itself, before read.
+    { read -r pid name _ parent _ < "$stat"; } 2>/dev/null || continue
     [ "$name" = "(Xvfb)" ] && [ "$parent" = "$PPID" ] && server=$pid
 done
 [ -n "$server" ] || { echo "FAIL: no Xvfb started by with_xvfb.sh"; exit 1; }
