@@ -13,6 +13,10 @@ token=orvane-test-$$-$RANDOM$RANDOM
 export ORVANE_TEST_TOKEN=$token
 # The Python checks import one another: their compiled copies would land in the source tree.
 export PYTHONDONTWRITEBYTECODE=1
+# A runtime folder of the test's own, as a desktop session gives every program: without one
+# Qt makes a shared one in /tmp, which outlives the suite.
+runtime=$(mktemp -d)
+export XDG_RUNTIME_DIR=$runtime
 
 # The processes, other than this script, that carry the token. One grep reads every
 # environment (-z: a variable a line; -x: the whole variable, not a prefix of another test's
@@ -69,4 +73,5 @@ if [ -n "$left" ]; then
     kill -KILL $left 2>/dev/null
     [ "$status" -eq 0 ] && status=1
 fi
+rm -rf "$runtime"
 exit "$status"
