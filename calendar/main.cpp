@@ -3,12 +3,14 @@
 #include "images.h"
 #include "programstarter.h"
 #include "qttranslations.h"
+#include "standardstreams.h"
 #include "version.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    StandardStreams::openClosedOnNull();
     const bool choseX11 = DesktopWindow::preferX11();
     QApplication app(argc, argv);
     QApplication::setStyle(new Images::KnownFormatStyle);

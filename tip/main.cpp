@@ -1,6 +1,7 @@
 #include "desktopwindow.h"
 #include "frmtip.h"
 #include "qttranslations.h"
+#include "standardstreams.h"
 #include "tipversion.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    StandardStreams::openClosedOnNull();
     const bool choseX11 = DesktopWindow::preferX11();
     QApplication app(argc, argv);
     if (choseX11)
