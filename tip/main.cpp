@@ -10,10 +10,11 @@
 int main(int argc, char *argv[])
 {
     StandardStreams::openClosedOnNull();
-    const bool choseX11 = DesktopWindow::preferX11();
+    DesktopWindow::PlatformChoice platform;
+    if (!platform.hasDisplay())
+        return platform.tellNoDisplay(argv[0]);
     QApplication app(argc, argv);
-    if (choseX11)
-        DesktopWindow::forgetPlatformChoice();
+    platform.applicationStarted();
     // Before the first window: Qt's own texts in the system's language.
     QtTranslations::install();
     QApplication::setApplicationVersion(QLatin1String(TipVersion::Text));
