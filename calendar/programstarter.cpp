@@ -36,6 +36,13 @@ QString openerFailure(int exitCode)
     }
 }
 
+QString openerKilled(int signal)
+{
+    return QStringLiteral("the opener was ended by signal %1 (%2)")
+        .arg(signal)
+        .arg(QString::fromLocal8Bit(::strsignal(signal)));
+}
+
 QString startFailure(int error)
 {
     switch (error) {
@@ -344,7 +351,11 @@ void DesktopStarter::start(const QString &commandLine, WindowStyle, QWidget *ori
     watch->watch(pid_t(pid), [weak = std::weak_ptr<Report>(m_report), shown,
                               from = QPointer<QWidget>(origin)](int status) {
         const std::shared_ptr<Report> later = weak.lock();
-        if (later && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        if (!later)
+            return;
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
             (*later)(couldNotOpen(shown, openerFailure(WEXITSTATUS(status))), from);
+        else if (WIFSIGNALED(status))
+            (*later)(couldNotOpen(shown, openerKilled(WTERMSIG(status))), from);
     });
 }

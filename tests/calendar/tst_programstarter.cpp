@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -200,6 +201,10 @@ void tst_ProgramStarter::reportsTheOpenersFailure_data()
 
     QTest::newRow("no program is set up for this kind of file")
         << "exit 3" << "no program is set up";
+    QTest::newRow("the opener crashed")
+        << "ulimit -c 0; kill -SEGV $$" << QStringLiteral("signal %1").arg(SIGSEGV);
+    QTest::newRow("the opener was killed")
+        << "kill -KILL $$" << QStringLiteral("signal %1").arg(SIGKILL);
 }
 
 void tst_ProgramStarter::reportsTheOpenersFailure()
