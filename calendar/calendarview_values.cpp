@@ -107,6 +107,15 @@ bool inRange(QDate d)
     return d.isValid() && d.year() >= FirstYear && d.year() <= LastYear;
 }
 
+QDate nearestInRange(QDate d)
+{
+    if (d.isValid() && d.year() < FirstYear)
+        return QDate(FirstYear, 1, 1);
+    if (d.isValid() && d.year() > LastYear)
+        return QDate(LastYear, 12, 31);
+    return d;
+}
+
 std::optional<QVariant> canonical(Property id, const QVariant &value)
 {
     switch (id) {

@@ -49,4 +49,8 @@ QVariant read(const Settings &settings, ViewProperty id);
 // Whether `date` lies in the supported years.
 bool inRange(QDate date);
 
+// The supported day nearest `date`: the first day of the first year for a date before it,
+// the last day of the last year for one after it; an invalid date stays invalid.
+QDate nearestInRange(QDate date);
+
 } // namespace CalendarValues

@@ -3,17 +3,20 @@
 #include "images.h"
 #include "programstarter.h"
 #include "qttranslations.h"
+#include "standardstreams.h"
 #include "version.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    const bool choseX11 = DesktopWindow::preferX11();
+    StandardStreams::openClosedOnNull();
+    DesktopWindow::PlatformChoice platform;
+    if (!platform.hasDisplay())
+        return platform.tellNoDisplay(argv[0]);
     QApplication app(argc, argv);
     QApplication::setStyle(new Images::KnownFormatStyle);
-    if (choseX11)
-        DesktopWindow::forgetPlatformChoice();
+    platform.applicationStarted();
     // Before the first window: Qt's own texts in the system's language.
     QtTranslations::install();
     QApplication::setApplicationVersion(QLatin1String(Version::Text));

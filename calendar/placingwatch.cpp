@@ -4,7 +4,6 @@
 #include "windowframe.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -13,52 +12,16 @@
 
 #include <utility>
 
-// Writes the machine's events, one a line; a run of equal lines (the poll's ticks) as one
-// line with its count, as the test's tables read it. Each line is on disk as it comes,
-// whatever ends the program: a repeat writes its line anew, with the count, over the last.
-class PlacingWatch::Trace
+namespace {
+
+PlacingWatch::Recorder recorder = nullptr;
+
+} // namespace
+
+void PlacingWatch::setRecorder(Recorder r)
 {
-public:
-    static std::unique_ptr<Trace> fromEnvironment()
-    {
-        static const QString path = qEnvironmentVariable("ORVANE_PLACING_TRACE");
-        if (path.isEmpty())
-            return nullptr;
-        auto trace = std::make_unique<Trace>(path);
-        if (!trace->m_file.isOpen()) {
-            qWarning("ORVANE_PLACING_TRACE: cannot write %s", qPrintable(path));
-            return nullptr;
-        }
-        return trace;
-    }
-
-    explicit Trace(const QString &path) : m_file(path)
-    {
-        if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-            m_file.write("# start-up placing, as the machine received it\n");
-    }
-
-    void line(const QString &text)
-    {
-        if (text == m_last && m_repeats > 0) {
-            ++m_repeats;
-            m_file.seek(m_lastAt);
-        } else {
-            m_last = text;
-            m_repeats = 1;
-            m_lastAt = m_file.pos();
-        }
-        const QString written = m_repeats > 1 ? QStringLiteral("%1 x%2").arg(m_last).arg(m_repeats) : m_last;
-        m_file.write(written.toUtf8() + '\n');
-        m_file.flush();
-    }
-
-private:
-    QFile m_file;
-    QString m_last;
-    int m_repeats = 0;
-    qint64 m_lastAt = 0;
-};
+    recorder = r;
+}
 
 PlacingWatch::PlacingWatch(QWidget *window, std::function<void()> sizeForFrame,
                            std::function<void()> layOut)
@@ -66,7 +29,6 @@ PlacingWatch::PlacingWatch(QWidget *window, std::function<void()> sizeForFrame,
     , m_window(window)
     , m_sizeForFrame(std::move(sizeForFrame))
     , m_layOut(std::move(layOut))
-    , m_trace(Trace::fromEnvironment())
 {
     for (const Placing::Timer which : {Placing::Timer::Poll, Placing::Timer::Settle, Placing::Timer::Mapping}) {
         auto *t = new QTimer(this);
@@ -159,12 +121,12 @@ Placing::ServerView PlacingWatch::serverView() const
 
 void PlacingWatch::feed(const Placing::Event &event)
 {
-    if (m_trace)
-        m_trace->line(event.toText());
+    if (recorder)
+        recorder(event.toText());
     const QList<Placing::Action> actions = m_machine.handle(event);
     for (const Placing::Action &action : actions) {
-        if (m_trace)
-            m_trace->line(QStringLiteral("# ") + action.toText());
+        if (recorder)
+            recorder(QStringLiteral("# ") + action.toText());
         apply(action);
     }
 }

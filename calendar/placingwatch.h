@@ -2,17 +2,14 @@
 
 // The main window's start-up placing on the real window system: feeds the placing machine
 // what the window, its frame watch and the X server say, and does what it answers.
-//
-// With ORVANE_PLACING_TRACE=FILE in the environment (read once, at start) every event the
-// machine receives goes to FILE as a line of a test's table, its answers as remarks.
 
 #include "placing.h"
 
 #include <QObject>
 
 #include <functional>
-#include <memory>
 
+class QString;
 class QTimer;
 class QWidget;
 
@@ -29,8 +26,13 @@ public:
 
     bool placing() const { return m_machine.placing(); }
 
+    // Gets every event the machine receives, as a line of a test's table, and each of its
+    // answers as a remark; none unless set. The program sets none: a recording build of the
+    // tests does, before the window exists.
+    using Recorder = void (*)(const QString &line);
+    static void setRecorder(Recorder recorder);
+
 private:
-    class Trace;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void feed(const Placing::Event &event);
     void apply(const Placing::Action &action);
@@ -42,5 +44,4 @@ private:
     std::function<void()> m_layOut;
     Placing::StartupPlacing m_machine;
     QTimer *m_timers[3] = {};
-    std::unique_ptr<Trace> m_trace;
 };

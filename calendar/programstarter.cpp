@@ -1,9 +1,7 @@
 #include "programstarter.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -18,6 +16,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +34,13 @@ QString openerFailure(int exitCode)
     case 4: return QStringLiteral("the program set up to open it could not do so");
     default: return QStringLiteral("the opener ended with code %1").arg(exitCode);
     }
+}
+
+QString openerKilled(int signal)
+{
+    return QStringLiteral("the opener was ended by signal %1 (%2)")
+        .arg(signal)
+        .arg(QString::fromLocal8Bit(::strsignal(signal)));
 }
 
 QString startFailure(int error)
@@ -147,10 +153,24 @@ private:
     std::map<pid_t, Ended> m_children;
 };
 
-qint64 spawnWithNullStreams(const QString &program, const QString &argument, int *error)
+// The folder the program runs in, as the system names it; "." where it cannot tell (the
+// folder was removed), which no file name can pass for an option after either.
+QByteArray currentFolder()
 {
-    QByteArray path = QFile::encodeName(program);
-    QByteArray arg = QFile::encodeName(argument);
+    QByteArray path(256, '\0');
+    while (!::getcwd(path.data(), std::size_t(path.size()))) {
+        if (errno != ERANGE)
+            return QByteArrayLiteral(".");
+        path.resize(path.size() * 2);
+    }
+    path.truncate(qsizetype(std::strlen(path.constData())));
+    return path;
+}
+
+qint64 spawnWithNullStreams(const QByteArray &program, const QByteArray &argument, int *error)
+{
+    QByteArray path = program;
+    QByteArray arg = argument;
     char *argv[] = {path.data(), arg.data(), nullptr};
 
     posix_spawn_file_actions_t actions;
@@ -265,8 +285,8 @@ DesktopStarter::DesktopStarter(Report report, Spawn spawn)
 
 DesktopStarter::~DesktopStarter() = default;
 
-QString DesktopStarter::resolve(const QString &commandLine, const QString &currentFolder,
-                                QString *error)
+QByteArray DesktopStarter::resolve(const QString &commandLine, const QByteArray &currentFolder,
+                                   QString *error)
 {
     const QString line = commandLine.trimmed();
     const qsizetype space = line.indexOf(QLatin1Char(' '));
@@ -274,19 +294,24 @@ QString DesktopStarter::resolve(const QString &commandLine, const QString &curre
     const QString argument = space < 0 ? QString() : line.mid(space + 1).trimmed();
 
     if (program.compare(QLatin1String("NotePad"), Qt::CaseInsensitive) == 0) {
-        // An absolute path, so that no file name can pass for an option of the opener.
-        const QFileInfo file(QDir(currentFolder), argument);
-        if (argument.isEmpty() || !file.isFile()) {
+        // An absolute path, so that no file name can pass for an option of the opener; found
+        // by its bytes, as a folder's name need not be valid in the locale's encoding.
+        const QByteArray name = QFile::encodeName(argument);
+        QByteArray path = name;
+        if (!name.startsWith('/'))
+            path = currentFolder + (currentFolder.endsWith('/') ? "" : "/") + name;
+        struct stat file;
+        if (argument.isEmpty() || ::stat(path.constData(), &file) != 0 || !S_ISREG(file.st_mode)) {
             *error = QStringLiteral("The file \u201C%1\u201D could not be opened: there is no "
                                     "such file in the folder %2.")
-                         .arg(argument, QDir::toNativeSeparators(currentFolder));
+                         .arg(argument, QFile::decodeName(currentFolder));
             return {};
         }
-        return file.absoluteFilePath();
+        return path;
     }
     if (program.compare(QLatin1String("explorer"), Qt::CaseInsensitive) == 0
         && !argument.isEmpty() && !argument.startsWith(QLatin1Char('-'))) {
-        return argument;
+        return QFile::encodeName(argument);
     }
     *error = QStringLiteral("\u201C%1\u201D could not be started: this desktop has no such "
                             "program.")
@@ -298,32 +323,39 @@ void DesktopStarter::start(const QString &commandLine, WindowStyle, QWidget *ori
 {
     const Report &report = *m_report;
     QString error;
-    const QString target = resolve(commandLine, QDir::currentPath(), &error);
+    const QByteArray target = resolve(commandLine, currentFolder(), &error);
     if (target.isEmpty()) {
         report(error, origin);
         return;
     }
+    // Told as the system's file dialogs show a name: what is not valid in the locale's
+    // encoding as a replacement character.
+    const QString shown = QFile::decodeName(target);
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
-        report(couldNotOpen(target, QStringLiteral("no program to open it with was found "
-                                                   "(xdg-open, from the package xdg-utils, is "
-                                                   "not installed)")),
+        report(couldNotOpen(shown, QStringLiteral("no program to open it with was found "
+                                                  "(xdg-open, from the package xdg-utils, is "
+                                                  "not installed)")),
                origin);
         return;
     }
 
     int failure = 0;
     ChildWatch *watch = ChildWatch::instance(&failure);
-    const qint64 pid = watch ? m_spawn(opener, target, &failure) : -1;
+    const qint64 pid = watch ? m_spawn(QFile::encodeName(opener), target, &failure) : -1;
     if (pid < 0) {
-        report(couldNotOpen(target, startFailure(failure)), origin);
+        report(couldNotOpen(shown, startFailure(failure)), origin);
         return;
     }
     // Not ended when the calendar closes: the opened editor or browser outlives it.
-    watch->watch(pid_t(pid), [weak = std::weak_ptr<Report>(m_report), target,
+    watch->watch(pid_t(pid), [weak = std::weak_ptr<Report>(m_report), shown,
                               from = QPointer<QWidget>(origin)](int status) {
         const std::shared_ptr<Report> later = weak.lock();
-        if (later && WIFEXITED(status) && WEXITSTATUS(status) != 0)
-            (*later)(couldNotOpen(target, openerFailure(WEXITSTATUS(status))), from);
+        if (!later)
+            return;
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            (*later)(couldNotOpen(shown, openerFailure(WEXITSTATUS(status))), from);
+        else if (WIFSIGNALED(status))
+            (*later)(couldNotOpen(shown, openerKilled(WTERMSIG(status))), from);
     });
 }

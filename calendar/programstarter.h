@@ -3,6 +3,7 @@
 // Starting another program: the windows build a command line and a window style, and the
 // starter hands them to the desktop. Tests put a recording starter in its place.
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -36,19 +37,21 @@ class DesktopStarter final : public ProgramStarter
 {
 public:
     using Report = std::function<void(const QString &message, QWidget *origin)>;
-    // Starts `program` with the one `argument`; returns the child's process id, or -1 with
-    // `error` set to the errno value.
-    using Spawn = std::function<qint64(const QString &program, const QString &argument,
+    // Starts `program` with the one `argument`, both as the bytes the system gets; returns
+    // the child's process id, or -1 with `error` set to the errno value.
+    using Spawn = std::function<qint64(const QByteArray &program, const QByteArray &argument,
                                        int *error)>;
 
     explicit DesktopStarter(Report report = {}, Spawn spawn = {});
     ~DesktopStarter() override;
     void start(const QString &commandLine, WindowStyle style, QWidget *origin) override;
 
-    // What xdg-open is to open for `commandLine`: an absolute file path or an address;
-    // empty with `error` set when the line names nothing this desktop can open.
-    static QString resolve(const QString &commandLine, const QString &currentFolder,
-                           QString *error);
+    // What xdg-open is to open for `commandLine`: an absolute file path or an address, as
+    // the bytes it gets; empty with `error` set when the line names nothing this desktop can
+    // open. `currentFolder` is the folder's path as the system has it: a name that is not
+    // valid in the locale's encoding survives only as bytes.
+    static QByteArray resolve(const QString &commandLine, const QByteArray &currentFolder,
+                              QString *error);
 
 private:
     std::unique_ptr<FailureNotices> m_notices;

@@ -1,8 +1,12 @@
 #include "today.h"
 
+#include "calendarview_values.h"
+
 QDate clockToday()
 {
-    return QDate::currentDate();
+    // A clock set, or faked, outside the years the view shows gives the nearest day it does,
+    // so that the title, the year selector and the cells show one date.
+    return CalendarValues::nearestInRange(QDate::currentDate());
 }
 
 QTime clockTimeOfDay()

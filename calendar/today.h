@@ -1,8 +1,9 @@
 #pragma once
 
 // Today's date. Every reader of the clock goes through a TodayFn, so that tests can fix the
-// day; clockToday() is the program's one call of the system clock for the date, and
-// clockTimeOfDay() the one for the time, which only aims the next look at the date.
+// day; clockToday() is the program's one call of the system clock for the date, kept within
+// the years the view shows, and clockTimeOfDay() the one for the time, which only aims the
+// next look at the date.
 
 #include <QDate>
 #include <QTime>

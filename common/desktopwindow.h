@@ -1,8 +1,9 @@
 #pragma once
 
 // What both programs ask of the desktop beyond what Qt asks for them: X11 where a Wayland
-// session also offers it, the window manager's frame before mapping (EWMH frame extents),
-// and windows kept off the task bar. Off X11 (Wayland, offscreen) every call does nothing.
+// session also offers it, one line instead of an abort where no display answers, the window
+// manager's frame before mapping (EWMH frame extents), and windows kept off the task bar.
+// Off X11 (Wayland, offscreen) every call on a window does nothing.
 
 #include <QGuiApplication>
 #include <QMargins>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,6 +23,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace DesktopWindow {
 
@@ -32,23 +38,123 @@ inline void setCaption(QWidget &window, const QString &caption)
     window.setWindowIconText(caption);
 }
 
-// Call before the application object. A Wayland session that also runs an X server
-// (XWayland) lets windows place and size themselves there, where native Wayland leaves that
-// to the compositor; a platform the user chose wins, and without X native Wayland is tried.
-// True when it chose; then call forgetPlatformChoice() once the application exists.
-inline bool preferX11()
+namespace detail {
+
+// Whether a Wayland compositor listens where a Wayland client looks for one: a socket handed
+// over in WAYLAND_SOCKET, or WAYLAND_DISPLAY (wayland-0 unless set) under XDG_RUNTIME_DIR
+// unless it is a full path. `name` gets the display's name.
+inline bool waylandAnswers(QByteArray *name)
 {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY"))
+    if (qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
+        return true;
+    *name = qgetenv("WAYLAND_DISPLAY");
+    if (name->isEmpty())
+        *name = "wayland-0";
+    QByteArray path = *name;
+    if (!path.startsWith('/')) {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty())
+            return false;
+        path = runtime + '/' + path;
+    }
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (std::size_t(path.size()) >= sizeof address.sun_path)
         return false;
-    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
-    return true;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return true; // no test to be had here; Qt's own connection will tell
+    const bool answers =
+        ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(socket);
+    return answers;
 }
 
-// The programs this one starts choose their own platform.
-inline void forgetPlatformChoice()
+} // namespace detail
+
+// The platform the application object is to start on, chosen before it exists. A Wayland
+// session that also runs an X server (XWayland) lets windows place and size themselves there,
+// where native Wayland leaves that to the compositor; a platform the user chose wins, and
+// without X native Wayland is tried. Where no display answers at all, Qt would end the
+// program through abort(), with advice to reinstall it: the program says which display it
+// could not open instead.
+class PlatformChoice
 {
-    qunsetenv("QT_QPA_PLATFORM");
-}
+public:
+    PlatformChoice()
+    {
+        if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            return;
+        const QByteArray display = qgetenv("DISPLAY");
+        if (!display.isEmpty()) {
+            // Kept open until Qt's own connection is: a bare X server resets as its last
+            // client leaves, and drops one that connects meanwhile.
+            m_x = xcb_connect(nullptr, nullptr);
+            if (!xcb_connection_has_error(m_x)) {
+                choose("xcb;wayland");
+                return;
+            }
+            xcb_disconnect(m_x);
+            m_x = nullptr;
+        }
+        QByteArray wayland;
+        if (detail::waylandAnswers(&wayland)) {
+            if (!display.isEmpty())
+                choose("wayland"); // and no warning that X could not be reached
+            return;
+        }
+        const bool waylandNamed = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+        if (!display.isEmpty())
+            m_noDisplay = "cannot open the X display " + display.toStdString()
+                          + (waylandNamed ? ", nor the Wayland display " + wayland.toStdString()
+                                          : std::string());
+        else if (waylandNamed)
+            m_noDisplay = "cannot open the Wayland display " + wayland.toStdString()
+                          + ", and DISPLAY names no X display";
+        else
+            m_noDisplay = "no display to open: DISPLAY is not set";
+    }
+    ~PlatformChoice() { applicationStarted(); }
+    PlatformChoice(const PlatformChoice &) = delete;
+    PlatformChoice &operator=(const PlatformChoice &) = delete;
+
+    // False when no display answered; the application object would not start.
+    bool hasDisplay() const { return m_noDisplay.empty(); }
+
+    // Says on standard error, in one line under the name the program was started by, which
+    // display could not be opened; returns the exit status for it.
+    int tellNoDisplay(const char *argv0) const
+    {
+        const char *slash = argv0 ? std::strrchr(argv0, '/') : nullptr;
+        const char *name = slash ? slash + 1 : argv0 && *argv0 ? argv0 : "program";
+        std::fprintf(stderr, "%s: %s\n", name, m_noDisplay.c_str());
+        return 1;
+    }
+
+    // Call once the application object exists: the programs this one starts choose their
+    // own platform, and the test connection goes.
+    void applicationStarted()
+    {
+        if (m_chose)
+            qunsetenv("QT_QPA_PLATFORM");
+        m_chose = false;
+        if (m_x)
+            xcb_disconnect(m_x);
+        m_x = nullptr;
+    }
+
+private:
+    void choose(const char *platforms)
+    {
+        qputenv("QT_QPA_PLATFORM", platforms);
+        m_chose = true;
+    }
+
+    xcb_connection_t *m_x = nullptr;
+    bool m_chose = false;
+    std::string m_noDisplay;
+};
 
 namespace detail {
 

@@ -1,6 +1,7 @@
 #include "desktopwindow.h"
 #include "frmtip.h"
 #include "qttranslations.h"
+#include "standardstreams.h"
 #include "tipversion.h"
 
 #include <QApplication>
@@ -8,10 +9,12 @@
 
 int main(int argc, char *argv[])
 {
-    const bool choseX11 = DesktopWindow::preferX11();
+    StandardStreams::openClosedOnNull();
+    DesktopWindow::PlatformChoice platform;
+    if (!platform.hasDisplay())
+        return platform.tellNoDisplay(argv[0]);
     QApplication app(argc, argv);
-    if (choseX11)
-        DesktopWindow::forgetPlatformChoice();
+    platform.applicationStarted();
     // Before the first window: Qt's own texts in the system's language.
     QtTranslations::install();
     QApplication::setApplicationVersion(QLatin1String(TipVersion::Text));

@@ -4,10 +4,13 @@
 
 #include "accessibility.h"
 #include "calendarview.h"
+#include "calendarview_values.h"
 #include "today.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -102,6 +105,7 @@ private slots:
     void followsTheClock_data();
     void followsTheClock();
     void activationLooksAtOnce();
+    void theSystemClockShowsOneDate();
 };
 
 void tst_CalendarViewToday::initTestCase()
@@ -242,6 +246,35 @@ void tst_CalendarViewToday::activationLooksAtOnce()
     QCOMPARE(v.today(), QDate(2026, 12, 25));
     QCOMPARE(saidToday(v), QList<int>{25});
     QCOMPARE(v.get(P::Value).toDate(), QDate(2026, 12, 22));
+}
+
+// The view on the system's clock, as the program starts it, with the main window's load step
+// selecting the view's today: the title's date, the year selector, the month list and the
+// selected cell show one day. CTest runs this under libfaketime, too, with the clock far
+// past the last supported year and before the first: today is then the nearest day the view
+// has.
+void tst_CalendarViewToday::theSystemClockShowsOneDate()
+{
+    const QDate clock = QDate::currentDate();
+    QDate expected = clock;
+    if (clock.year() > CalendarValues::LastYear)
+        expected = QDate(CalendarValues::LastYear, 12, 31);
+    else if (clock.year() < CalendarValues::FirstYear)
+        expected = QDate(CalendarValues::FirstYear, 1, 1);
+    QVERIFY(clock.isValid());
+    qInfo("the clock's date: %d-%02d-%02d", clock.year(), clock.month(), clock.day());
+
+    CalendarView view;
+    view.setLocale(QLocale::c());
+    view.set(P::Value, view.today());
+    QCOMPARE(view.today(), expected);
+    QCOMPARE(view.get(P::Value).toDate(), expected);
+    QCOMPARE(view.findChild<QSpinBox *>("yearSelector")->value(), expected.year());
+    QCOMPARE(view.findChild<QComboBox *>("monthList")->currentIndex(), expected.month() - 1);
+    const QList<QAccessibleInterface *> selected =
+        QAccessible::queryAccessibleInterface(&view)->tableInterface()->selectedCells();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first()->text(QAccessible::Name), QLocale::c().toString(expected, QLocale::LongFormat));
 }
 
 QTEST_MAIN(tst_CalendarViewToday)

@@ -4,10 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The desktop layer, with a stub xdg-open on PATH that records its arguments.
 class tst_ProgramStarter : public QObject
@@ -23,7 +29,9 @@ private slots:
     void reportsWhatCannotBeOpened_data();
     void reportsWhatCannotBeOpened();
     void reportsAMissingOpener();
+    void reportsTheOpenersFailure_data();
     void reportsTheOpenersFailure();
+    void findsTheFileByItsBytes();
     void reportsWhyTheOpenerCouldNotStart_data();
     void reportsWhyTheOpenerCouldNotStart();
     void reportsAnOpenerThatCannotRun();
@@ -36,6 +44,7 @@ private slots:
 private:
     void installStub(const QString &body);
     QStringList stubArguments() const;
+    QByteArray stubArgumentBytes() const;
 
     QTemporaryDir m_bin;
     QTemporaryDir m_work;
@@ -101,10 +110,15 @@ void tst_ProgramStarter::installStub(const QString &body)
 
 QStringList tst_ProgramStarter::stubArguments() const
 {
+    return QString::fromLocal8Bit(stubArgumentBytes()).split('\n', Qt::SkipEmptyParts);
+}
+
+QByteArray tst_ProgramStarter::stubArgumentBytes() const
+{
     QFile file(m_bin.filePath("args"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromLocal8Bit(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    return file.readAll();
 }
 
 void tst_ProgramStarter::opens_data()
@@ -180,19 +194,70 @@ void tst_ProgramStarter::reportsAMissingOpener()
     QVERIFY2(reports.first().message.contains("xdg-utils"), qPrintable(reports.first().message));
 }
 
+void tst_ProgramStarter::reportsTheOpenersFailure_data()
+{
+    QTest::addColumn<QString>("stub");
+    QTest::addColumn<QString>("mentioned");
+
+    QTest::newRow("no program is set up for this kind of file")
+        << "exit 3" << "no program is set up";
+    QTest::newRow("the opener crashed")
+        << "ulimit -c 0; kill -SEGV $$" << QStringLiteral("signal %1").arg(SIGSEGV);
+    QTest::newRow("the opener was killed")
+        << "kill -KILL $$" << QStringLiteral("signal %1").arg(SIGKILL);
+}
+
 void tst_ProgramStarter::reportsTheOpenersFailure()
 {
-    installStub("exit 3"); // xdg-open: no program is set up for this kind of file
+    QFETCH(QString, stub);
+    QFETCH(QString, mentioned);
+    installStub(stub);
     QWidget window;
     QList<Reported> reports;
     DesktopStarter starter([&](const QString &m, QWidget *o) { reports.append({m, o}); });
     starter.start("NotePad whatsn33.txt", WindowStyle::NormalWithFocus, &window);
 
     QTRY_COMPARE(reports.size(), 1);
-    QVERIFY2(reports.first().message.contains("no program is set up"),
+    QVERIFY2(reports.first().message.contains(mentioned)
+                 && reports.first().message.contains(m_work.filePath("whatsn33.txt")),
              qPrintable(reports.first().message));
     QCOMPARE(reports.first().origin, &window);
     QVERIFY2(allReaped(), childStates().constData());
+}
+
+// A folder whose name is not valid UTF-8 has no name Qt can hold; the file in it is found,
+// and opened, by its bytes.
+void tst_ProgramStarter::findsTheFileByItsBytes()
+{
+    installStub("exit 0");
+    const QByteArray folder = QFile::encodeName(m_work.path()) + "/caf\xe9";
+    const QByteArray file = folder + "/whatsn33.txt";
+    QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT, 0600);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    QVERIFY(::chdir(folder.constData()) == 0);
+    // Qt's own removal of the temporary folder would look for the names it decoded.
+    const auto cleanUp = qScopeGuard([&] {
+        QDir::setCurrent(m_work.path());
+        ::unlink(file.constData());
+        ::rmdir(folder.constData());
+    });
+
+    QList<Reported> reports;
+    DesktopStarter starter([&](const QString &m, QWidget *o) { reports.append({m, o}); });
+    starter.start("NotePad whatsn33.txt", WindowStyle::NormalWithFocus, nullptr);
+    QTRY_COMPARE(stubArgumentBytes(), file + '\n');
+    QVERIFY2(allReaped(), childStates().constData());
+    QCOMPARE(reports.size(), 0);
+
+    // A file that is not there is told with the folder's name as the system shows it.
+    starter.start("NotePad whatsn34.txt", WindowStyle::NormalWithFocus, nullptr);
+    QCOMPARE(reports.size(), 1);
+    const QString shown = m_work.path() + QStringLiteral("/caf\uFFFD");
+    QVERIFY2(reports.first().message.contains(shown)
+                 && reports.first().message.contains("whatsn34.txt"),
+             qPrintable(reports.first().message));
 }
 
 void tst_ProgramStarter::reportsWhyTheOpenerCouldNotStart_data()
@@ -214,7 +279,7 @@ void tst_ProgramStarter::reportsWhyTheOpenerCouldNotStart()
 
     QList<Reported> reports;
     DesktopStarter starter([&](const QString &m, QWidget *o) { reports.append({m, o}); },
-                           [error](const QString &, const QString &, int *e) -> qint64 {
+                           [error](const QByteArray &, const QByteArray &, int *e) -> qint64 {
                                *e = error;
                                return -1;
                            });

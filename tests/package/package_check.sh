@@ -77,6 +77,14 @@ for program in calendar tip; do
         both_no_run_path "$build/$program/$program" "$root/usr/libexec/orvane-calendar/$program"
 done
 
+# Neither program takes a setting from the environment: no variable of ours is named in it
+# (the placing recorder of the tests lives in a program of the tests' own).
+names_none() { ! strings "$1" | grep 'ORVANE_'; }
+for program in calendar tip; do
+    check "the installed $program names no ORVANE_ variable" \
+        names_none "$root/usr/libexec/orvane-calendar/$program"
+done
+
 # Where the calendar's desktop entry starts it, inside the scratch root.
 folder=$(sed -n 's/^Path=//p' "$root/usr/share/applications/example.orvane.Calendar.desktop")
 check "the calendar's entry starts it in its data folder ($folder)" test -f "$root$folder/whatsn33.txt"

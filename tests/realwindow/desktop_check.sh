@@ -5,6 +5,11 @@
 # With a screenshot folder, it saves a picture of every window it opens, in each language.
 set -uo pipefail
 calendar=$(readlink -f "$1") tip=$(readlink -f "$2") shots=${3:+$(readlink -f "$3")}
+# A trace of the calendar's start-up placing asked for (docs/tests.md): the calendar that
+# records one, which CTest names.
+if [ -n "${ORVANE_PLACING_TRACE:-}" ] && [ -n "${ORVANE_RECORDING_CALENDAR:-}" ]; then
+    calendar=$(readlink -f "$ORVANE_RECORDING_CALENDAR")
+fi
 
 source "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
 

@@ -2,6 +2,7 @@
 # Records the calendar's start-up placing under one window manager, as the rows of
 # tst_placing take it (ORVANE_PLACING_TRACE), on the X display this runs on:
 #   record_placing.sh WINDOW_MANAGER HOW CALENDAR TRACE
+# CALENDAR is the tests' calendar_recording: the program shipped records nothing.
 # WINDOW_MANAGER is one of x11_lib.sh's start_wm (openbox, xfwm4, metacity, mutter,
 # mutter-wayland, kwin_x11, none) or weston (its XWayland; needs no X display of its own).
 # HOW is what happens meanwhile:

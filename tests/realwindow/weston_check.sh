@@ -3,7 +3,8 @@
 # folder, run under dbus-run-session.
 #   weston_check.sh xwayland CALENDAR TIP PROBE    with no platform chosen, the programs take
 #       the X server weston starts (XWayland): designed sizes, and the spring-back where the
-#       window manager lets a client shrink the window below the minimum.
+#       window manager lets a client shrink the window below the minimum; with DISPLAY naming
+#       no server, native Wayland.
 #   weston_check.sh native TEST_PROGRAM...         QtTest programs under QT_QPA_PLATFORM=wayland
 #       (the headless back end injects no input, so they drive the keys in-process).
 # Exits 77 (skipped) where weston, XWayland or Qt's Wayland platform is not installed.
@@ -89,4 +90,20 @@ if tipwin=$(wait_window 20 $tp "Tip of the Day"); then
 else
     fail "tip window appears on XWayland"
 fi
+
+# With DISPLAY naming an X server that is not there, both programs go to Wayland themselves:
+# the title each window asks the compositor for, as the protocol log has it.
+free=9876
+while xdpyinfo -display ":$free" >/dev/null 2>&1; do free=$((free + 1)); done
+for entry in "$calendar:Orvane Calendar" "$tipwork/tip:Tip of the Day"; do
+    program=${entry%%:*} title=${entry#*:}
+    log=$(mktemp -p "$runtime")
+    (cd "$(dirname "$program")" && DISPLAY=":$free" WAYLAND_DEBUG=1 exec "$program" 2>"$log") &
+    pid=$!
+    started $pid
+    check "$(basename "$program") with DISPLAY=:$free unanswered opens on native Wayland" \
+        wait_until 20 "the title \"$title\" on Wayland" grep -qF "set_title(\"$title\")" "$log"
+    ours $pid && kill $pid
+    wait $pid 2>/dev/null
+done
 summary
