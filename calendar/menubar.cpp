@@ -40,6 +40,26 @@ void MenuBar::toggleKeyboard()
     QMenuBar::eventFilter(window(), &release);
 }
 
+bool MenuBar::eventFilter(QObject *watched, QEvent *event)
+{
+    // While a screen reader listens, Qt's bridge to it holds each key back until the reader
+    // has seen it, then delivers it once more, without its time. The bar acts on Alt alone
+    // as it first comes; an Alt tapped faster than the reader answers came again after its
+    // release had given the bar the keyboard, and took it straight back.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Alt) {
+            if (key->timestamp() != 0) {
+                m_altPressTime = key->timestamp();
+            } else if (m_altPressTime != 0) {
+                m_altPressTime = 0;
+                return false;
+            }
+        }
+    }
+    return QMenuBar::eventFilter(watched, event);
+}
+
 QAction *MenuBar::markedTitle() const
 {
     QAction *title = activeAction();

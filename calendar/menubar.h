@@ -19,7 +19,11 @@ public:
 protected:
     void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void toggleKeyboard();
+
+    // The time of the last Alt press seen whose second delivery may still come.
+    quint64 m_altPressTime = 0;
 };

@@ -8,6 +8,7 @@
 #include "recordingstarter.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QTest>
@@ -77,6 +78,7 @@ private slots:
     void keys();
     void markReads_data();
     void markReads();
+    void altDeliveredAgainCountsOnce();
     void markedMenuOpens_data();
     void markedMenuOpens();
     void screenReaderFindsTheMark_data();
@@ -167,6 +169,35 @@ void tst_MenuBar::keys()
                             .arg(changed(before, after, mark))
                             .arg(mark.width() * mark.height())));
     QCOMPARE(changed(before, after, after.rect()), changed(before, after, mark));
+}
+
+void tst_MenuBar::altDeliveredAgainCountsOnce()
+{
+    // A screen reader's bridge holds each key back until the reader has seen it, then gives it
+    // to the window once more, untimed. Alt tapped faster than that: the window system's press
+    // (only its shortcut override reaches the window; the bridge takes the key) and release,
+    // timed, and then the bridge's press and release.
+    QWidget *focus = QApplication::focusWidget();
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    override.setTimestamp(1000);
+    QApplication::sendEvent(focus, &override);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    release.setTimestamp(1040);
+    QApplication::sendEvent(m_window->windowHandle(), &release);
+    QCOMPARE(titleName(bar()->markedTitle()), QStringLiteral("F"));
+
+    // The bridge's copies are made from what the first ones read (Alt down after the press,
+    // up after the release), which an event of Alt itself reads the other way round.
+    QKeyEvent pressAgain(QEvent::KeyPress, Qt::Key_Alt, override.modifiers());
+    QApplication::sendEvent(m_window->windowHandle(), &pressAgain);
+    QKeyEvent releaseAgain(QEvent::KeyRelease, Qt::Key_Alt, release.modifiers());
+    QApplication::sendEvent(m_window->windowHandle(), &releaseAgain);
+    QCOMPARE(titleName(bar()->markedTitle()), QStringLiteral("F"));
+
+    // The next Alt of its own takes the mark away.
+    type(QKeySequence(Qt::Key_Alt));
+    QCOMPARE(bar()->markedTitle(), nullptr);
+    QCOMPARE(QApplication::focusWidget(), focus);
 }
 
 void tst_MenuBar::markReads_data()
