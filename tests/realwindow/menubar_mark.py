@@ -17,9 +17,12 @@ import subprocess
 import sys
 import time
 
-import pyatspi
-from gi.repository import GLib
-from PIL import Image
+sys.dont_write_bytecode = True  # the tree stays as it was
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "accessibility"))
+import atspi_check as bus  # noqa: E402
+
+import pyatspi  # noqa: E402
+from PIL import Image  # noqa: E402
 
 pid = int(sys.argv[1])
 shots = sys.argv[2] if len(sys.argv) > 2 else None
@@ -28,24 +31,12 @@ EDGE = 3.0  # WCAG 2, non-text contrast
 failures = 0
 
 
-def pump():
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
-
-
-def wait_for(probe, seconds=10.0):
+def within(seconds, what, probe):
     """probe()'s first true value within the time, or None."""
-    end = time.monotonic() + seconds
-    while True:
-        pump()
-        try:
-            value = probe()
-        except Exception:  # objects go stale while the window changes
-            value = None
-        if value or time.monotonic() > end:
-            return value
-        time.sleep(0.05)
+    try:
+        return bus.wait_for(what, probe, seconds)
+    except TimeoutError:
+        return None
 
 
 def report(ok, what):
@@ -85,7 +76,7 @@ def settled(box, unlike=None, seconds=5.0):
     last = picture(box)
     while True:
         time.sleep(0.15)
-        pump()
+        bus.pump()
         now = picture(box)
         if now.tobytes() == last.tobytes() and (unlike is None or now.tobytes() != unlike.tobytes()):
             return now
@@ -107,7 +98,7 @@ def find_bar():
     return None
 
 
-bar = wait_for(find_bar, 20)
+bar = within(20, "the menu bar", find_bar)
 if bar is None:
     print("      the calendar's menu bar was not found on the accessibility bus")
     sys.exit(2)
@@ -141,7 +132,7 @@ if shots:
 for key, name in (("alt", "Alt"), ("F10", "F10")):
     heard.clear()
     subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True, timeout=10)
-    told = wait_for(lambda: any(n == first.name for _, n in heard))
+    told = within(10, "the focus event", lambda: any(n == first.name for _, n in heard))
     after = settled(strip, unlike=before)
     if shots:
         after.save(os.path.join(shots, f"menubar-after-{key}.png"))
@@ -171,7 +162,7 @@ for key, name in (("alt", "Alt"), ("F10", "F10")):
     report(bool(told), f"{name}: a screen reader is told {first.name!r} has the focus"
            + ("" if told else f" (told of {heard})"))
     subprocess.run(["xdotool", "key", "--clearmodifiers", "Escape"], check=True, timeout=10)
-    back = wait_for(lambda: picture(strip).tobytes() == before.tobytes(), 5)
+    back = within(5, "the bar as before", lambda: picture(strip).tobytes() == before.tobytes())
     report(bool(back), f"{name}, Escape: the bar unmarked as before")
 
 sys.exit(1 if failures else 0)
