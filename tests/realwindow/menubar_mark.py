@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """What Alt alone and F10 do to the calendar's menu bar, on screen and for a screen reader:
-   menubar_mark.py PID [SCREENSHOT_FOLDER]
+   menubar_mark.py PID WINDOW [SCREENSHOT_FOLDER]
 
-The calendar (process PID) has the keyboard. For each of the two keys: a picture of the menu
+The calendar (process PID, its main window the X window WINDOW) has the keyboard. For each of the two keys: a picture of the menu
 bar before it, the key, then the bar once it has stopped changing. The first title must be
 marked: the pixels that changed lie inside the first title's extent (as a screen reader finds
 it) and fill most of it, and the mark's outline reads at 3:1 against the bar beside it. A screen
@@ -25,7 +25,8 @@ import pyatspi  # noqa: E402
 from PIL import Image  # noqa: E402
 
 pid = int(sys.argv[1])
-shots = sys.argv[2] if len(sys.argv) > 2 else None
+window = sys.argv[2]
+shots = sys.argv[3] if len(sys.argv) > 3 else None
 scale = float(os.environ.get("QT_SCALE_FACTOR") or 1)
 EDGE = 3.0  # WCAG 2, non-text contrast
 failures = 0
@@ -64,10 +65,22 @@ def on_screen(extents):
             round((extents.x + extents.width) * scale), round((extents.y + extents.height) * scale))
 
 
+def window_origin():
+    """Where the window's own pixels begin on the screen."""
+    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True,
+                          check=True, timeout=10).stdout
+    place = dict(line.strip().split(":", 1) for line in info.splitlines() if "Absolute" in line)
+    return int(place["Absolute upper-left X"]), int(place["Absolute upper-left Y"])
+
+
 def picture(box):
-    png = subprocess.run(["import", "-window", "root", "png:-"], capture_output=True,
+    """The screen's pixels in box, read from the window itself: an X server that only lends
+    its windows to a Wayland compositor (XWayland) has no picture of its root window."""
+    png = subprocess.run(["import", "-window", window, "png:-"], capture_output=True,
                          check=True, timeout=20).stdout
-    return Image.open(io.BytesIO(png)).convert("RGB").crop(box)
+    x, y = window_origin()
+    left, top, right, bottom = box
+    return Image.open(io.BytesIO(png)).convert("RGB").crop((left - x, top - y, right - x, bottom - y))
 
 
 def settled(box, unlike=None, seconds=5.0):

@@ -171,7 +171,7 @@ if [ -n "${a11y_bus:-}" ] && command -v import >/dev/null && /usr/bin/python3 -c
     wait_until 5 "the main window to have the keyboard" has_focus "$main"
     wait_until 10 "the calendar to show a focused control" answers "$main" "Orvane Calendar"
     check "Alt alone and F10 each mark the menu bar's first title, Escape unmarks it" \
-        timeout 90 /usr/bin/python3 "$here/menubar_mark.py" "$cal" ${MENU_BAR_SHOTS:+"$MENU_BAR_SHOTS/$name${QT_SCALE_FACTOR:+_scale_$QT_SCALE_FACTOR}"}
+        timeout 90 /usr/bin/python3 "$here/menubar_mark.py" "$cal" "$main" ${MENU_BAR_SHOTS:+"$MENU_BAR_SHOTS/$name${QT_SCALE_FACTOR:+_scale_$QT_SCALE_FACTOR}"}
 else
     echo "      the menu bar's mark: not read (python3-pyatspi, at-spi2-core, python3-pil, imagemagick)"
 fi
