@@ -1,6 +1,7 @@
 #include "menus.h"
 
 #include "desktopwindow.h"
+#include "menubar.h"
 
 #include <QActionGroup>
 #include <QMainWindow>
@@ -116,6 +117,7 @@ MainMenus::MainMenus(QMainWindow &window)
     : QObject(&window)
     , m_window(window)
 {
+    window.setMenuBar(new MenuBar(&window));
     std::array<QMenu *, ItemCount> menus{};
     std::array<QActionGroup *, ItemCount> markGroups{}; // by parent: one mark per submenu
     for (const ItemRow &r : kItems) {

@@ -161,6 +161,7 @@ def calendar_texts(theme, calendar, env, shots):
     bar = bus.find(main, lambda n: n.getRole() == pyatspi.ROLE_MENU_BAR)
     for item in children(bar):
         record(theme, image, f"calendar: menu {item.name!r}", extents(item))
+    menu_mark(theme, image, bar, shots)
 
     dialog = bus.open_options(app)
     for page, tab in enumerate(["View", "Calendar", "About"]):
@@ -176,6 +177,28 @@ def calendar_texts(theme, calendar, env, shots):
                 options_text(theme, image, tab, node)
     key("Escape")
     bus.stop(proc)
+
+
+def menu_mark(theme, image, bar, shots):
+    """The mark that F10 (as Alt alone) puts on the menu bar's first title: the title reads
+    inside it, and its outermost ring at 3:1 against the bar."""
+    first = next(children(bar))
+    x, y, w, h = extents(first)
+    background = measure(image, extents(bar))[2]
+    key("F10")
+    bus.wait_for("the first title to have the focus", lambda: has(first, pyatspi.STATE_FOCUSED))
+    marked = settled_shot(extents(bar))
+    save(marked, extents(bar), shots, f"menubar-marked-{theme}")
+    record(theme, marked, f"calendar: menu {first.name!r}, marked", (x, y, w, h))
+    ring = [marked.getpixel((i, j)) for i in range(x, x + w) for j in (y, y + h - 1)]
+    ring += [marked.getpixel((i, j)) for j in range(y, y + h) for i in (x, x + w - 1)]
+    edge = min(ratio(c, background) for c in ring)
+    figures[(theme, "calendar: the menu bar's mark, its edge")] = edge
+    check(f"{edge:5.2f}:1  against {hex_of(background)}  calendar: the menu bar's mark, its edge",
+          edge >= 3, "below 3:1")
+    key("Escape")
+    bus.wait_for("the first title to give the focus back",
+                 lambda: not has(first, pyatspi.STATE_FOCUSED))
 
 
 # Controls whose face is a gradient inside a frame: the frame's colour, all round, would be

@@ -4,7 +4,8 @@
 #   wm_check.sh WINDOW_MANAGER CALENDAR TIP [MENU_BAR_PROBE]
 # It checks the designed outer and client sizes from the first frame, the centring, the
 # minimum after a real drag of the frame's corner, maximize then restore (also right after
-# start), and that a minimized Options dialog comes back when the main window is activated.
+# start), that Alt alone and F10 mark the menu bar's first title, and that a minimized Options
+# dialog comes back when the main window is activated.
 # Exits 77 (skipped) where the window manager is not installed.
 set -uo pipefail
 here=$(dirname "$(readlink -f "$0")")
@@ -161,6 +162,19 @@ check "$how: ${ow}x$oh stops at ${min_outer}x$min_outer outer" \
     both near "$ow" $min_outer -- near "$oh" $min_outer
 whole_in_client "at the minimum"
 maximize_restore "maximize → restore from the minimum"
+
+# --- the menu bar: Alt alone and F10 mark its first title ----------------------------------
+# Pictures of the bar before and after each key, read against the first title's extent as a
+# screen reader finds it (menubar_mark.py); MENU_BAR_SHOTS=FOLDER keeps them, one folder each.
+if [ -n "${a11y_bus:-}" ] && command -v import >/dev/null && /usr/bin/python3 -c 'import PIL' 2>/dev/null; then
+    timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
+    wait_until 5 "the main window to have the keyboard" has_focus "$main"
+    wait_until 10 "the calendar to show a focused control" answers "$main" "Orvane Calendar"
+    check "Alt alone and F10 each mark the menu bar's first title, Escape unmarks it" \
+        timeout 90 /usr/bin/python3 "$here/menubar_mark.py" "$cal" "$main" ${MENU_BAR_SHOTS:+"$MENU_BAR_SHOTS/$name${QT_SCALE_FACTOR:+_scale_$QT_SCALE_FACTOR}"}
+else
+    echo "      the menu bar's mark: not read (python3-pyatspi, at-spi2-core, python3-pil, imagemagick)"
+fi
 
 # --- the Options dialog: centred, off the task bar, never out of reach -------------------
 timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
