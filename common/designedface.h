@@ -11,6 +11,10 @@
 //
 // Colours that the parts work out for themselves (a dimmed day, the selection's fill) are
 // kept readable against what they meet with readable().
+//
+// The controls' own rule, on every palette: an indicator, a control's outline and an arrow
+// stand out at ControlRatio from the window behind them; where the style's own shade does
+// not, it is moved as far as it must (edge(), drawn by the style in readablestyle.h).
 
 #include <QApplication>
 #include <QColor>
@@ -30,6 +34,10 @@ namespace DesignedFace {
 
 // The least a text must read against its background (WCAG 2, level AA for body text).
 inline constexpr double ReadableRatio = 4.5;
+
+// The least an indicator, an outline or an arrow must stand out from what surrounds it
+// (WCAG 2.1, non-text contrast).
+inline constexpr double ControlRatio = 3.0;
 
 // Relative luminance of an sRGB colour, 0 for black to 1 for white, as WCAG 2 defines it.
 inline double luminance(const QColor &colour)
@@ -76,6 +84,34 @@ inline QColor readable(const QColor &colour, const QColor &against,
             return c;
     }
     return target;
+}
+
+// The edge of a control on `palette`'s window: the style's own shade, the window a little
+// darker, where that stands out at ControlRatio; otherwise moved just far enough.
+inline QColor edge(const QPalette &palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    return readable(window.darker(140), window, ControlRatio);
+}
+
+// The edge of the control that has the keyboard focus: the style's darker highlight, kept to
+// the same rule, so that taking the focus never makes a control fade.
+inline QColor focusEdge(const QPalette &palette)
+{
+    QColor shade = palette.color(QPalette::Highlight).darker(125);
+    if (shade.value() > 160) // as the style bounds it, for a light highlight
+        shade.setHsl(shade.hue(), shade.saturation(), 160);
+    return readable(shade, palette.color(QPalette::Window), ControlRatio);
+}
+
+// `palette` with its selection's fill kept readable under the selection's text.
+inline QPalette readableSelection(QPalette palette)
+{
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Highlight,
+                         readable(palette.color(group, QPalette::Highlight),
+                                  palette.color(group, QPalette::HighlightedText)));
+    return palette;
 }
 
 // A palette is dark when its window background is darker than the window's text.

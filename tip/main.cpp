@@ -1,6 +1,7 @@
 #include "desktopwindow.h"
 #include "frmtip.h"
 #include "qttranslations.h"
+#include "readablestyle.h"
 #include "tipversion.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
 {
     const bool choseX11 = DesktopWindow::preferX11();
     QApplication app(argc, argv);
+    QApplication::setStyle(new DesignedFace::ReadableStyle);
     if (choseX11)
         DesktopWindow::forgetPlatformChoice();
     // Before the first window: Qt's own texts in the system's language.
