@@ -12,9 +12,11 @@
 // Colours that the parts work out for themselves (a dimmed day, the selection's fill) are
 // kept readable against what they meet with readable().
 //
-// The controls' own rule, on every palette: an indicator, a control's outline and an arrow
-// stand out at ControlRatio from the window behind them; where the style's own shade does
-// not, it is moved as far as it must (edge(), drawn by the style in readablestyle.h).
+// The controls' own rule, on every palette: what shows a control for what it is (a check
+// box's or an option button's indicator, the tab strip's outline, a list's arrow) stands out
+// at ControlRatio from the window behind it. Where the style's shade of an edge does not,
+// edge() moves it as far as it must, and the style in readablestyle.h draws it; the style's
+// arrows, in the text's colour, do already.
 
 #include <QApplication>
 #include <QColor>
