@@ -301,9 +301,7 @@ void tst_DesignedFace::edges()
 
 void tst_DesignedFace::openListTakesItsControlsFace_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light desktop") << false;
-    QTest::newRow("dark desktop") << true;
+    face_data(); // on a light and on a dark desktop
 }
 
 void tst_DesignedFace::openListTakesItsControlsFace()
