@@ -3,7 +3,7 @@
 // Images from the programs' own resources, read by the format they are known to have:
 // asked to guess, Qt tries every image plugin it finds, which costs start-up time.
 
-#include "readablestyle.h"
+#include "designedface.h"
 
 #include <QCursor>
 #include <QFile>
@@ -138,7 +138,7 @@ private:
 // The application's style, with the icon that a menu bar's overflow button takes at the menu
 // bar's construction read as the PNG it is: the style reads it without naming a format, and
 // Qt then loads every image plugin to ask whether it reads PNG, at the start of every run.
-// It draws as both programs' style does (readablestyle.h).
+// It draws with both programs' style, DesignedFace::ReadableStyle.
 class KnownFormatStyle : public DesignedFace::ReadableStyle
 {
 public:

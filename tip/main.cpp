@@ -1,7 +1,7 @@
+#include "designedface.h"
 #include "desktopwindow.h"
 #include "frmtip.h"
 #include "qttranslations.h"
-#include "readablestyle.h"
 #include "tipversion.h"
 
 #include <QApplication>

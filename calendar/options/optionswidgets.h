@@ -2,7 +2,7 @@
 
 // The options dialog's small controls that Qt has no exact match for.
 
-#include "readablestyle.h"
+#include "designedface.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

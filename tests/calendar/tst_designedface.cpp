@@ -4,7 +4,6 @@
 
 #include "../darkdesktop.h"
 #include "designedface.h"
-#include "readablestyle.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
