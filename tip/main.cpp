@@ -11,12 +11,12 @@ int main(int argc, char *argv[])
 {
     const bool choseX11 = DesktopWindow::preferX11();
     QApplication app(argc, argv);
-    QApplication::setStyle(new DesignedFace::ReadableStyle);
     if (choseX11)
         DesktopWindow::forgetPlatformChoice();
     // Before the first window: Qt's own texts in the system's language.
     QtTranslations::install();
     QApplication::setApplicationVersion(QLatin1String(TipVersion::Text));
+    QApplication::setStyle(new DesignedFace::ReadableStyle);
     // Ties the window to the installed desktop entry, for its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.orvane.TipOfTheDay"));
     QApplication::setWindowIcon(frmTip::programIcon());
