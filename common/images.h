@@ -3,6 +3,8 @@
 // Images from the programs' own resources, read by the format they are known to have:
 // asked to guess, Qt tries every image plugin it finds, which costs start-up time.
 
+#include "designedface.h"
+
 #include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
@@ -11,7 +13,6 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
-#include <QProxyStyle>
 #include <QStyleOption>
 
 #include <cmath>
@@ -137,7 +138,8 @@ private:
 // The application's style, with the icon that a menu bar's overflow button takes at the menu
 // bar's construction read as the PNG it is: the style reads it without naming a format, and
 // Qt then loads every image plugin to ask whether it reads PNG, at the start of every run.
-class KnownFormatStyle : public QProxyStyle
+// It draws with both programs' style, DesignedFace::ReadableStyle.
+class KnownFormatStyle : public DesignedFace::ReadableStyle
 {
 public:
     QIcon standardIcon(StandardPixmap standard, const QStyleOption *option = nullptr,
@@ -154,7 +156,7 @@ public:
             if (QFile::exists(paths.constFirst()))
                 return QIcon(new OnDemandIcon(paths, "png"));
         }
-        return QProxyStyle::standardIcon(standard, option, widget);
+        return ReadableStyle::standardIcon(standard, option, widget);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "designedface.h"
 #include "desktopwindow.h"
 #include "frmtip.h"
 #include "qttranslations.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     // Before the first window: Qt's own texts in the system's language.
     QtTranslations::install();
     QApplication::setApplicationVersion(QLatin1String(TipVersion::Text));
+    QApplication::setStyle(new DesignedFace::ReadableStyle);
     // Ties the window to the installed desktop entry, for its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.orvane.TipOfTheDay"));
     QApplication::setWindowIcon(frmTip::programIcon());

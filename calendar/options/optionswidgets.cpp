@@ -230,6 +230,6 @@ int DesignedStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
     case PM_RadioButtonLabelSpacing:
         return 4;
     default:
-        return QProxyStyle::pixelMetric(metric, option, widget);
+        return ReadableStyle::pixelMetric(metric, option, widget);
     }
 }

@@ -2,12 +2,13 @@
 
 // The options dialog's small controls that Qt has no exact match for.
 
+#include "designedface.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -139,7 +140,8 @@ private:
 
 // The designed check boxes and option buttons are as little as 13 pixels high: indicators of
 // that size, and a narrower gap before the caption, keep them whole at the designed sizes.
-class DesignedStyle : public QProxyStyle
+// Their indicators are drawn to the application style's rule.
+class DesignedStyle : public DesignedFace::ReadableStyle
 {
     Q_OBJECT
 

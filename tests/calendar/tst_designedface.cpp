@@ -1,10 +1,15 @@
 // Where a fixed colour meets the desktop's palette: the contrast figures, the colours kept
-// readable, and the face a part with fixed colours takes on a light and on a dark desktop.
+// readable, and the face a part with fixed colours takes on a light and on a dark desktop;
+// the controls' edges that the style draws at 3:1, and the list a drop-down list opens.
 
 #include "../darkdesktop.h"
 #include "designedface.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
+#include <QPainter>
+#include <QStyleOption>
 #include <QTest>
 #include <QWidget>
 
@@ -23,6 +28,10 @@ private slots:
     void face_data();
     void face();
     void keptPartsFollowTheDesktop();
+    void edges_data();
+    void edges();
+    void openListTakesItsControlsFace_data();
+    void openListTakesItsControlsFace();
 };
 
 void tst_DesignedFace::contrastFigures_data()
@@ -67,6 +76,13 @@ void tst_DesignedFace::readable_data()
     // Against a mid grey no lighter colour reads: it goes to the dark side instead.
     QTest::newRow("past a mid grey") << QColor(0x90, 0x90, 0x90) << QColor(0x8a, 0x8a, 0x8a)
                                      << aa << true;
+    // The style's edges: the window a shade darker, which on a dark window can only stand
+    // out by going past it, to the light side.
+    const double controls = DesignedFace::ControlRatio;
+    QTest::newRow("an edge on the light palette")
+        << QColor(0xab, 0xab, 0xab) << QColor(0xef, 0xef, 0xef) << controls << true;
+    QTest::newRow("an edge on the dark palette")
+        << QColor(0x23, 0x23, 0x23) << QColor(0x32, 0x32, 0x32) << controls << false;
 }
 
 void tst_DesignedFace::readable()
@@ -176,6 +192,148 @@ void tst_DesignedFace::keptPartsFollowTheDesktop()
     DesignedFace::keep(&later);
     QCOMPARE(later.palette().color(QPalette::Window),
              DesignedFace::standardLight().color(QPalette::Window));
+}
+
+namespace {
+
+// The style over Fusion, whichever style the desktop names.
+QStyle *readableStyle()
+{
+    static auto *style = new DesignedFace::ReadableStyle(QStringLiteral("Fusion"));
+    return style;
+}
+
+// How far the element that `draw` paints on a window of `palette` stands out from that window
+// at its strongest pixel.
+template<typename Draw>
+double standsOut(const QPalette &palette, Draw draw)
+{
+    QImage image(96, 48, QImage::Format_RGB32);
+    const QColor window = palette.color(QPalette::Window);
+    image.fill(window);
+    QPainter painter(&image);
+    draw(&painter, QRect(8, 8, 80, 32));
+    painter.end();
+    double most = 1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            most = std::max(most, DesignedFace::contrast(image.pixelColor(x, y), window));
+    return most;
+}
+
+enum class Edge { CheckBox, OptionButton, Pane, Tab, SelectedTab };
+
+} // namespace
+
+void tst_DesignedFace::edges_data()
+{
+    QTest::addColumn<Edge>("edge");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("focused"); // by the keyboard
+    const struct
+    {
+        const char *name;
+        Edge edge;
+        bool focus;
+    } elements[] = {
+        {"unticked check box", Edge::CheckBox, false},
+        {"unticked check box with the focus", Edge::CheckBox, true},
+        {"unselected option button", Edge::OptionButton, false},
+        {"unselected option button with the focus", Edge::OptionButton, true},
+        {"tab strip's pane", Edge::Pane, false},
+        {"tab", Edge::Tab, false},
+        {"selected tab", Edge::SelectedTab, false},
+    };
+    for (const auto &e : elements)
+        for (const bool dark : {false, true})
+            QTest::addRow("%s, %s", e.name, dark ? "dark" : "light") << e.edge << dark << e.focus;
+}
+
+void tst_DesignedFace::edges()
+{
+    QFETCH(Edge, edge);
+    QFETCH(bool, dark);
+    QFETCH(bool, focused);
+    const QPalette palette = dark ? adwaitaDark() : DesignedFace::standardLight();
+    QStyle *style = readableStyle();
+    const double seen = standsOut(palette, [&](QPainter *painter, QRect room) {
+        QStyle::State state = QStyle::State_Enabled;
+        if (focused)
+            state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+        switch (edge) {
+        case Edge::CheckBox:
+        case Edge::OptionButton: {
+            QStyleOptionButton box;
+            box.palette = palette;
+            box.state = state | QStyle::State_Off;
+            box.rect = QRect(room.topLeft(), QSize(13, 13)); // the designed indicators' size
+            style->drawPrimitive(edge == Edge::CheckBox ? QStyle::PE_IndicatorCheckBox
+                                                        : QStyle::PE_IndicatorRadioButton,
+                                 &box, painter);
+            break;
+        }
+        case Edge::Pane: {
+            QStyleOptionTabWidgetFrame pane;
+            pane.palette = palette;
+            pane.state = state;
+            pane.shape = QTabBar::RoundedNorth;
+            pane.rect = room;
+            style->drawPrimitive(QStyle::PE_FrameTabWidget, &pane, painter);
+            break;
+        }
+        case Edge::Tab:
+        case Edge::SelectedTab: {
+            QStyleOptionTab tab;
+            tab.palette = palette;
+            tab.state = state | (edge == Edge::SelectedTab ? QStyle::State_Selected
+                                                            : QStyle::State_None);
+            tab.shape = QTabBar::RoundedNorth;
+            tab.position = QStyleOptionTab::Middle;
+            tab.rect = room;
+            style->drawControl(QStyle::CE_TabBarTabShape, &tab, painter);
+            break;
+        }
+        }
+    });
+    QVERIFY2(seen >= DesignedFace::ControlRatio, qPrintable(QString::number(seen)));
+}
+
+void tst_DesignedFace::openListTakesItsControlsFace_data()
+{
+    face_data(); // on a light and on a dark desktop
+}
+
+void tst_DesignedFace::openListTakesItsControlsFace()
+{
+    QFETCH(bool, dark);
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(new DesignedFace::ReadableStyle(QStringLiteral("Fusion")));
+    {
+        const DarkDesktop desktop(dark);
+        // A drop-down list on a part kept on the light face, as the month view's list is.
+        QWidget window;
+        auto *part = new QWidget(&window);
+        DesignedFace::keep(part);
+        auto *closed = new QComboBox(part);
+        closed->addItems({QStringLiteral("January"), QStringLiteral("February")});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        closed->showPopup();
+        QAbstractItemView *list = closed->view();
+        QTRY_VERIFY(list->isVisible());
+        const QImage shown = list->grab().toImage();
+        // Behind the entry not chosen, the closed control's face; its text readable there.
+        const TextContrast other = textContrast(shown, list->visualRect(list->model()->index(1, 0)));
+        QCOMPARE(other.background, closed->palette().color(QPalette::Window));
+        QVERIFY2(other.ratio >= DesignedFace::ReadableRatio, qPrintable(QString::number(other.ratio)));
+        // The chosen entry on the selection's fill, its text readable on that.
+        const TextContrast chosen = textContrast(shown, list->visualRect(list->model()->index(0, 0)));
+        QVERIFY2(chosen.ratio >= DesignedFace::ReadableRatio,
+                 qPrintable(QString::number(chosen.ratio)));
+        closed->hidePopup();
+    }
+    QApplication::setStyle(before);
 }
 
 QTEST_MAIN(tst_DesignedFace)

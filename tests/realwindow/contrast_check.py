@@ -12,6 +12,13 @@ farthest from that in relative luminance; the figure is their WCAG 2 contrast ra
 except the two contact links, whose blue and red the design fixes: they must read on the
 dark desktop as they read on the light palette they were chosen against.
 
+Every control's indicator, outline and arrow must stand out at 3:1 from what surrounds it:
+the indicator of each check box and option button (the first mark from its leading edge),
+the arrows of the lists and of the year box (the last mark before the trailing edge), and
+the tab strip's outline (each tab's top, the pane's side), each pixel against the pixel
+beside it that lies outside the mark, in the same row or column. A list opened from a
+drop-down list is light or dark as its closed control is, and its entries read at 4.5:1.
+
 Runs inside a private X display and session bus; starts the accessibility bus, openbox and
 the programs itself and ends each by the PID it started. Exit 0 pass, 1 fail, 77 skip.
 """
@@ -36,6 +43,8 @@ except ImportError as error:
     sys.exit(SKIP)
 
 READABLE = 4.5  # WCAG 2, level AA, for body text
+CONTROL = 3.0  # WCAG 2.1, non-text contrast: indicators, outlines, arrows
+APART = 1.05  # a pixel this far from the one beside it, outside, belongs to a mark
 THEMES = {
     "light": {},
     "dark": {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"},
@@ -99,13 +108,106 @@ def record(theme, image, what, box, least=READABLE):
         check(f"{theme}: {what} has a place on screen", False, box)
         return None
     contrast, text, background = measure(image, box)
-    figures[(theme, what)] = contrast
-    if least is None:
-        print(f"      {contrast:5.2f}:1  {hex_of(text)} on {hex_of(background)}  {what}")
-    else:
-        check(f"{contrast:5.2f}:1  {hex_of(text)} on {hex_of(background)}  {what}",
-              contrast >= least, f"below {least}:1")
+    figure(theme, what, contrast, text, background, least)
     return text, background
+
+
+def figure(theme, what, contrast, shown, background, least):
+    figures[(theme, what)] = contrast
+    line = f"{contrast:5.2f}:1  {hex_of(shown)} on {hex_of(background)}  {what}"
+    if least is None:
+        print("      " + line)
+    else:
+        check(line, contrast >= least, f"below {least}:1")
+
+
+def strongest(image, pairs):
+    """(contrast, colour, background) of the pixel that stands out most from its own
+    background pixel, over pairs of ((x, y) of a mark's pixel, (x, y) of the pixel beside it)."""
+    best = (0.0, (0, 0, 0), (0, 0, 0))
+    for at, beside in pairs:
+        shown, background = image.getpixel(at), image.getpixel(beside)
+        best = max(best, (ratio(shown, background), shown, background))
+    return best
+
+
+def mark(image, box, outside, step):
+    """The pixels of the first mark met crossing box (x, y, w, h) from its left (step 1) or
+    its right (step -1): the first run of columns in which a pixel stands apart from the
+    pixel of column `outside` in its row. Each comes paired with that pixel."""
+    x, y, w, h = box
+    rows = range(y, y + h)
+    xs = range(x, x + w) if step > 0 else range(x + w - 1, x - 1, -1)
+    span = []
+    for cx in xs:
+        if any(ratio(image.getpixel((cx, cy)), image.getpixel((outside, cy))) >= APART
+               for cy in rows):
+            span.append(cx)
+        elif span:
+            break
+    return [((cx, cy), (outside, cy)) for cx in span for cy in rows]
+
+
+def record_mark(theme, image, what, pairs):
+    if not pairs:
+        check(f"{theme}: {what} shows", False, "no mark found")
+        return
+    figure(theme, what, *strongest(image, pairs), CONTROL)
+
+
+def indicator(theme, image, what, node):
+    """A check box's or option button's indicator: its first mark from the leading edge,
+    against the window just outside the control."""
+    x, y, w, h = extents(node)
+    record_mark(theme, image, f"{what}: indicator of {node.getRoleName()} {node.name!r}",
+                mark(image, (x, y, w, h), x - 1, 1))
+
+
+def arrows(theme, image, what, node):
+    """A list's or a spin box's arrows: the last mark inside its frame, against the face at
+    the frame's inner edge."""
+    x, y, w, h = inside(extents(node), 3)
+    record_mark(theme, image, f"{what}: arrow of {node.getRoleName()} {node.name!r}",
+                mark(image, (x, y, w - 1, h), x + w - 1, -1))
+
+
+def tab_outline(theme, image, what, node):
+    """A tab's top edge, over the middle half of the tab, against the window above it."""
+    x, y, w, _ = extents(node)
+    pairs = [((cx, cy), (cx, y - 2)) for cx in range(x + w // 4, x + 3 * w // 4)
+             for cy in range(y - 1, y + 4)]
+    record_mark(theme, image, f"{what}: outline of page tab {node.name!r}", pairs)
+
+
+def pane_outline(theme, image, what, strip, bar):
+    """The tab strip pane's left side, below the tabs, against the window left of it; the
+    pages, which lie over the pane, hide its other sides."""
+    x, y, _, h = extents(strip)
+    top = extents(bar)[1] + extents(bar)[3] + 2
+    pairs = [((cx, cy), (x - 2, cy)) for cx in range(x - 1, x + 3) for cy in range(top, y + h - 4)]
+    record_mark(theme, image, f"{what}: outline of the tab strip's pane", pairs)
+
+
+def open_list(theme, what, combo, closed, shots):
+    """Opens combo's list, checks that it is light or dark as the closed control is in the
+    screenshot `closed`, reads its entries, and closes it again."""
+    _, _, face = measure(closed, inside(extents(combo), 3))
+    combo.queryAction().doAction(0)
+    view = bus.wait_for(f"the open list of {combo.name!r}", lambda: bus.find(
+        combo, lambda n: n.getRole() == pyatspi.ROLE_LIST and has(n, pyatspi.STATE_SHOWING)))
+    image = settled_shot(extents(view))
+    save(image, extents(view), shots, f"{what}-open-list-{theme}")
+    _, _, background = measure(image, extents(view))
+    light = luminance(face) > 0.5
+    check(f"{theme}: {what}: the open list of {combo.name!r} is {'light' if light else 'dark'} as "
+          f"its closed control (list {hex_of(background)}, closed {hex_of(face)})",
+          (luminance(background) > 0.5) == light)
+    for item in children(view):
+        if has(item, pyatspi.STATE_SHOWING):
+            record(theme, image, f"{what}: open list entry {item.name!r}", extents(item))
+    key("Escape")
+    bus.wait_for(f"the list of {combo.name!r} closed",
+                 lambda: not has(view, pyatspi.STATE_SHOWING))
 
 
 def program(args, env):
@@ -161,7 +263,11 @@ def calendar_texts(theme, calendar, env, shots):
     bar = bus.find(main, lambda n: n.getRole() == pyatspi.ROLE_MENU_BAR)
     for item in children(bar):
         record(theme, image, f"calendar: menu {item.name!r}", extents(item))
+    arrows(theme, image, "calendar", month)
+    arrows(theme, image, "calendar", bus.find(
+        table, lambda n: n.getRole() == pyatspi.ROLE_SPIN_BUTTON and n.name == "Year"))
     menu_mark(theme, image, bar, shots)
+    open_list(theme, "calendar", month, image, shots)
 
     dialog = bus.open_options(app)
     for page, tab in enumerate(["View", "Calendar", "About"]):
@@ -175,6 +281,11 @@ def calendar_texts(theme, calendar, env, shots):
         for node, _ in walk(dialog):
             if has(node, pyatspi.STATE_SHOWING):
                 options_text(theme, image, tab, node)
+                options_control(theme, image, tab, node)
+        if tab == "Calendar":
+            first_day = bus.find(dialog, lambda n: n.getRole() == pyatspi.ROLE_COMBO_BOX
+                                 and n.name == "First day:")
+            open_list(theme, "options", first_day, image, shots)
     key("Escape")
     bus.stop(proc)
 
@@ -239,6 +350,20 @@ def options_text(theme, image, tab, node):
         x, y, w, _ = extents(node)
         top = min(extents(c)[1] for c in children(node))
         record(theme, image, what + " caption", (x, y, w, top - y))
+
+
+def options_control(theme, image, tab, node):
+    what = f"options, {tab} page"
+    role = node.getRole()
+    if role in (pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON):
+        indicator(theme, image, what, node)
+    elif role == pyatspi.ROLE_COMBO_BOX:
+        arrows(theme, image, what, node)
+    elif role == pyatspi.ROLE_PAGE_TAB:
+        tab_outline(theme, image, what, node)
+    elif role == pyatspi.ROLE_PAGE_TAB_LIST:
+        strip = node.parent  # the tab strip, whose pane lies below its row of tabs
+        pane_outline(theme, image, what, strip, node)
 
 
 def tip_texts(theme, tip, env, shots):
