@@ -312,6 +312,14 @@ public:
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override
     {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+            item && element == CE_MenuItem) {
+            // A menu's chosen entry reads on its fill, as a list's does.
+            QStyleOptionMenuItem readableItem(*item);
+            readableItem.palette = readableSelection(item->palette);
+            QProxyStyle::drawControl(element, &readableItem, painter, widget);
+            return;
+        }
         QProxyStyle::drawControl(element, option, painter, widget);
         const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option);
         if (element != CE_TabBarTabShape || !tab || tab->shape != QTabBar::RoundedNorth

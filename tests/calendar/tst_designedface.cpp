@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QStyleOption>
 #include <QTest>
@@ -32,6 +33,8 @@ private slots:
     void edges();
     void openListTakesItsControlsFace_data();
     void openListTakesItsControlsFace();
+    void chosenMenuEntryReads_data();
+    void chosenMenuEntryReads();
 };
 
 void tst_DesignedFace::contrastFigures_data()
@@ -332,6 +335,31 @@ void tst_DesignedFace::openListTakesItsControlsFace()
         QVERIFY2(chosen.ratio >= DesignedFace::ReadableRatio,
                  qPrintable(QString::number(chosen.ratio)));
         closed->hidePopup();
+    }
+    QApplication::setStyle(before);
+}
+
+void tst_DesignedFace::chosenMenuEntryReads_data()
+{
+    face_data(); // on a light and on a dark desktop
+}
+
+void tst_DesignedFace::chosenMenuEntryReads()
+{
+    QFETCH(bool, dark);
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(new DesignedFace::ReadableStyle(QStringLiteral("Fusion")));
+    {
+        const DarkDesktop desktop(dark);
+        QMenu menu;
+        QAction *chosen = menu.addAction(QStringLiteral("Update"));
+        menu.addAction(QStringLiteral("Exit"));
+        menu.popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        menu.setActiveAction(chosen);
+        const TextContrast seen = textContrast(menu.grab().toImage(), menu.actionGeometry(chosen));
+        QVERIFY2(seen.ratio >= DesignedFace::ReadableRatio, qPrintable(QString::number(seen.ratio)));
+        menu.close();
     }
     QApplication::setStyle(before);
 }
