@@ -307,18 +307,26 @@ LineIndex::Built LineIndex::build(const TipSource &source, const Text &text, std
     };
     if (std::any_of(stretches.begin(), stretches.end(), [](const Part &part) { return part.stopped; }))
         return giveUp(Built::Stopped);
-    std::vector<std::size_t> partLast; // each part's last entry, where its window may grow
+    std::size_t entries = 0;
     for (const Part &part : stretches) {
         if (part.failed) {
             error = part.error;
             return giveUp(Built::Unreadable);
         }
+        entries += part.entries.size();
+    }
+    // Into one block of the right size, each part's entries let go once copied: the index is
+    // held twice at most, not three times over while a growing copy moves.
+    m_entries.reserve(entries);
+    std::vector<std::size_t> partLast; // each part's last entry, where its window may grow
+    for (Part &part : stretches) {
         for (Entry e : part.entries) {
             e.line += m_count;
             m_entries.push_back(e);
         }
         if (!part.entries.empty())
             partLast.push_back(m_entries.size() - 1);
+        std::vector<Entry>().swap(part.entries);
         m_count += part.count;
         for (const std::uint64_t block : part.sampleBlocks)
             if (m_sampleBlocks.size() < SampleBlocks && (m_sampleBlocks.empty() || m_sampleBlocks.back() != block))
@@ -331,7 +339,6 @@ LineIndex::Built LineIndex::build(const TipSource &source, const Text &text, std
             return giveUp(Built::Unreadable);
         m_entries[e].hash = tips::hashOf(bytes.data(), bytes.size());
     }
-    m_entries.shrink_to_fit();
     return Built::Done;
 }
 
