@@ -19,6 +19,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <system_error>
 
 namespace {
 
@@ -249,43 +250,48 @@ bool frmTip::loadTips(const std::string &path)
     if (outcome.status == TipsFile::Status::Read) {
         // A file held in memory is indexed at once, in milliseconds; a larger one on threads
         // of its own, so that the window shows and takes its keys whatever the file's size.
-        if (!TipList.held()) {
-            startReading();
-            return true;
-        }
+        if (!TipList.held())
+            return startReading();
         outcome = TipList.index();
     }
     return showRead(outcome);
 }
 
-void frmTip::startReading()
+bool frmTip::startReading()
 {
-    m_state = State::Reading;
     const std::uint64_t bytes = TipList.size();
     m_readOutcome.reset();
-    m_reader = std::jthread([this](std::stop_token stop) {
-        const TipsFile::Outcome outcome = TipList.index([this, &stop] {
-            if (m_gate)
-                m_gate(stop);
-            return !stop.stop_requested();
+    m_state = State::Reading;
+    try {
+        m_reader = std::jthread([this](std::stop_token stop) {
+            const TipsFile::Outcome outcome = TipList.index([this, &stop] {
+                if (m_gate)
+                    m_gate(stop);
+                return !stop.stop_requested();
+            });
+            {
+                const std::lock_guard lock(m_readLock);
+                m_readOutcome = outcome;
+            }
+            m_readDone.notify_all();
+            QMetaObject::invokeMethod(this, &frmTip::takeReading, Qt::QueuedConnection);
         });
-        {
-            const std::lock_guard lock(m_readLock);
-            m_readOutcome = outcome;
-        }
-        m_readDone.notify_all();
-        QMetaObject::invokeMethod(this, &frmTip::takeReading, Qt::QueuedConnection);
-    });
+    } catch (const std::system_error &) {
+        // Refused a thread: indexed here, as a file held in memory is.
+        m_state = State::Loading;
+        return showRead(TipList.index());
+    }
     std::unique_lock lock(m_readLock);
     if (m_readDone.wait_for(lock, ReadingGrace, [this] { return m_readOutcome.has_value(); })) {
         lock.unlock();
         takeReading();
-        return;
+        return m_state != State::Unreadable;
     }
     lock.unlock();
     // Until every tip is known no pick can give each the same chance, so Next Tip waits.
     m_nextTip->setEnabled(false);
     setTipCaption(readingMessage(bytes));
+    return true;
 }
 
 void frmTip::takeReading()

@@ -67,7 +67,8 @@ public:
     // area says why). Without a file of the exact name, one whose name differs only in
     // letter case is read instead. A large file that takes longer than ReadingGrace to index
     // goes on being read after this returns true: the tip area says so, Next Tip waits, and
-    // the first tip is picked among all of its tips once they are read.
+    // the first tip is picked among all of its tips once they are read, or the tip area says
+    // why they could not be.
     bool LoadTips(const QString &sFile);
 
     // Shows the current tip in the tip area; does nothing while the list is empty.
@@ -99,7 +100,7 @@ private:
     frmTip(PickFn pick, const std::optional<std::string> &folder, ReadGate gate, QWidget *parent);
     void load(const std::optional<std::string> &folder);
     bool loadTips(const std::string &path);
-    void startReading();
+    bool startReading();
     void takeReading();
     void stopReading();
     bool showRead(const TipsFile::Outcome &outcome);
