@@ -19,6 +19,8 @@ int main(int argc, char *argv[])
         QElapsedTimer clock;
         clock.start();
         frmTip window([](quint64) { return quint64{0}; }, QString::fromLocal8Bit(argv[i]));
+        while (window.state() == frmTip::State::Reading) // a large file, still being indexed
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         window.show();
         window.grab(); // lays out and paints everything that is on view
         const double first = static_cast<double>(clock.nsecsElapsed()) / 1e6;

@@ -1,7 +1,9 @@
-/* Starts a program and prints "<milliseconds> <peak resident KiB>".
- *   tip_launch [-p PROBE.so] [-C DIR] -- PROGRAM [ARGS...]
- * The clock starts just before the fork. Without -p it stops when the program ends; with -p
- * it stops at the time the preloaded probe reports (tip's first paint on the X server). */
+/* Starts a program and prints "<milliseconds> <peak resident KiB> <window milliseconds>".
+ *   tip_launch [-p PROBE.so] [-C DIR] [-t SECONDS] -- PROGRAM [ARGS...]
+ * The clock starts just before the fork. Without -p it stops when the program ends (and the
+ * window's time is that too); with -p it stops at the time the preloaded probe reports for
+ * tip's first tip on the X server, and the window's time is its first picture there. With -t
+ * a program that has not got that far after SECONDS is ended, and nothing is printed. */
 #define _GNU_SOURCE
 #include <stdio.h>
 #include <stdlib.h>
@@ -11,6 +13,15 @@
 #include <time.h>
 #include <unistd.h>
 #include <fcntl.h>
+#include <signal.h>
+
+static pid_t child;
+
+static void give_up(int signal)
+{
+    (void)signal;
+    kill(child, SIGKILL);
+}
 
 static long long now_ns(void)
 {
@@ -22,13 +33,15 @@ static long long now_ns(void)
 int main(int argc, char **argv)
 {
     const char *probe = NULL, *dir = NULL;
+    unsigned limit = 0;
     int i = 1;
     for (; i < argc && strcmp(argv[i], "--") != 0; ++i) {
         if (!strcmp(argv[i], "-p") && i + 1 < argc) probe = argv[++i];
         else if (!strcmp(argv[i], "-C") && i + 1 < argc) dir = argv[++i];
+        else if (!strcmp(argv[i], "-t") && i + 1 < argc) limit = (unsigned)atoi(argv[++i]);
     }
     if (i + 1 >= argc) {
-        fprintf(stderr, "usage: tip_launch [-p PROBE.so] [-C DIR] -- PROGRAM [ARGS...]\n");
+        fprintf(stderr, "usage: tip_launch [-p PROBE.so] [-C DIR] [-t SECONDS] -- PROGRAM [ARGS...]\n");
         return 2;
     }
     char **command = argv + i + 1;
@@ -51,25 +64,33 @@ int main(int argc, char **argv)
         execvp(command[0], command);
         _exit(127);
     }
-    long long stop = 0;
+    child = pid;
+    if (limit) {
+        signal(SIGALRM, give_up);
+        alarm(limit);
+    }
+    long long stop = 0, window = 0;
     if (probe) {
         close(fds[1]);
-        char line[64] = {0};
+        char lines[128] = {0};
         size_t got = 0;
         ssize_t n;
-        while (got < sizeof line - 1 && (n = read(fds[0], line + got, sizeof line - 1 - got)) > 0)
+        while (got < sizeof lines - 1 && (n = read(fds[0], lines + got, sizeof lines - 1 - got)) > 0)
             got += (size_t)n;
-        stop = atoll(line);
+        const char *tip = strstr(lines, "tip ");
+        const char *shown = strstr(lines, "window ");
+        stop = tip ? atoll(tip + 4) : 0;
+        window = shown ? atoll(shown + 7) : 0;
     }
     int status = 0;
     struct rusage usage;
     wait4(pid, &status, 0, &usage);
     if (!probe)
-        stop = now_ns();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || stop == 0) {
+        stop = window = now_ns();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || stop == 0 || window == 0) {
         fprintf(stderr, "%s did not run to its end (status %d)\n", command[0], status);
         return 1;
     }
-    printf("%.1f %ld\n", (double)(stop - start) / 1e6, usage.ru_maxrss);
+    printf("%.1f %ld %.1f\n", (double)(stop - start) / 1e6, usage.ru_maxrss, (double)(window - start) / 1e6);
     return 0;
 }

@@ -1,7 +1,9 @@
-/* Preloaded into tip by the benchmark only: at the first image that the program puts on the
- * X server (its first paint, with the first tip in it) it waits for the server to have taken
- * it, writes the monotonic time in nanoseconds to the descriptor named by TIP_PROBE_FD and
- * ends the process, so that the launcher's peak-memory figure covers start to first tip. */
+/* Preloaded into tip by the benchmark only. At each image that the program puts on the X
+ * server it waits for the server to have taken it; the first one's monotonic time in
+ * nanoseconds goes to the descriptor named by TIP_PROBE_FD as "window NS", and the first one
+ * once the program has read TIP_PROBE_READS bytes (its tips file's size: the first tip, where
+ * the window showed while it read a large file) as "tip NS", after which it ends the process,
+ * so that the launcher's peak-memory figure covers start to first tip. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdint.h>
@@ -24,8 +26,34 @@ static void *real_function(const char *library, const char *name)
     return fn;
 }
 
+/* The bytes this process has read through read() and its kin. */
+static unsigned long long bytes_read(void)
+{
+    unsigned long long rchar = 0;
+    FILE *io = fopen("/proc/self/io", "r");
+    if (io) {
+        if (fscanf(io, "rchar: %llu", &rchar) != 1)
+            rchar = 0;
+        fclose(io);
+    }
+    return rchar;
+}
+
+static void note(const char *what, const struct timespec *at)
+{
+    const char *fd = getenv("TIP_PROBE_FD");
+    if (!fd)
+        return;
+    char line[48];
+    int n = snprintf(line, sizeof line, "%s %lld\n", what,
+                     (long long)at->tv_sec * 1000000000LL + at->tv_nsec);
+    if (write(atoi(fd), line, (size_t)n) < 0)
+        _exit(3);
+}
+
 static void report(void *connection)
 {
+    static int images;
     typedef cookie_t (*focus_fn)(void *);
     typedef void *(*reply_fn)(void *, cookie_t, void **);
     focus_fn focus = (focus_fn)real_function("libxcb.so.1", "xcb_get_input_focus");
@@ -33,14 +61,12 @@ static void report(void *connection)
     free(reply(connection, focus(connection), NULL)); /* a round trip: the image is in */
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const char *fd = getenv("TIP_PROBE_FD");
-    if (fd) {
-        char line[32];
-        int n = snprintf(line, sizeof line, "%lld\n",
-                         (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
-        if (write(atoi(fd), line, (size_t)n) < 0)
-            _exit(3);
-    }
+    if (images++ == 0)
+        note("window", &now);
+    const char *reads = getenv("TIP_PROBE_READS");
+    if (reads && bytes_read() < strtoull(reads, NULL, 10))
+        return;
+    note("tip", &now);
     _exit(0);
 }
 

@@ -19,6 +19,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <system_error>
 
 namespace {
 
@@ -69,7 +70,7 @@ void paintWhite(QWidget *widget)
 } // namespace
 
 frmTip::frmTip(PickFn pick, QWidget *parent)
-    : frmTip(std::move(pick), std::nullopt, parent)
+    : frmTip(std::move(pick), std::nullopt, {}, parent)
 {
 }
 
@@ -79,13 +80,20 @@ frmTip::frmTip(PickFn pick, const QString &folder, QWidget *parent)
 }
 
 frmTip::frmTip(PickFn pick, const QByteArray &folder, QWidget *parent)
-    : frmTip(std::move(pick), std::optional<std::string>(folder.toStdString()), parent)
+    : frmTip(std::move(pick), std::optional<std::string>(folder.toStdString()), {}, parent)
 {
 }
 
-frmTip::frmTip(PickFn pick, const std::optional<std::string> &folder, QWidget *parent)
+frmTip::frmTip(PickFn pick, const QString &folder, ReadGate gate, QWidget *parent)
+    : frmTip(std::move(pick), std::optional<std::string>(QFile::encodeName(folder).toStdString()), std::move(gate),
+             parent)
+{
+}
+
+frmTip::frmTip(PickFn pick, const std::optional<std::string> &folder, ReadGate gate, QWidget *parent)
     : QDialog(parent)
     , m_pick(std::move(pick))
+    , m_gate(std::move(gate))
 {
     setObjectName(QStringLiteral("frmTip"));
     DesktopWindow::setCaption(*this, QStringLiteral("Tip of the Day"));
@@ -110,7 +118,10 @@ frmTip::frmTip(PickFn pick, const std::optional<std::string> &folder, QWidget *p
     load(folder ? folder : programFolder());
 }
 
-frmTip::~frmTip() = default;
+frmTip::~frmTip()
+{
+    stopReading();
+}
 
 void frmTip::buildControls()
 {
@@ -224,25 +235,104 @@ bool frmTip::LoadTips(const QString &sFile)
 
 bool frmTip::loadTips(const std::string &path)
 {
+    stopReading(); // the tip list is the reading thread's until it ends
     std::string found = path;
-    TipsFile::Outcome outcome = TipList.read(path);
+    TipsFile::Outcome outcome = TipList.open(path);
     if (outcome.status == TipsFile::Status::NotFound) {
         // Copied from a disk whose names ignore case, or saved by an editor that lowers them;
         // the folder is listed only then, so that the usual start costs nothing more.
         if (std::optional<std::string> other = findIgnoringCase(path)) {
             found = std::move(*other);
-            outcome = TipList.read(found);
+            outcome = TipList.open(found);
         }
     }
-    const QString sFile = QFile::decodeName(QByteArray::fromStdString(found));
-    m_tipsPath = sFile;
+    m_tipsPath = QFile::decodeName(QByteArray::fromStdString(found));
+    if (outcome.status == TipsFile::Status::Read) {
+        // A file held in memory is indexed at once, in milliseconds; a larger one on threads
+        // of its own, so that the window shows and takes its keys whatever the file's size.
+        if (!TipList.held())
+            return startReading();
+        outcome = TipList.index();
+    }
+    return showRead(outcome);
+}
+
+bool frmTip::startReading()
+{
+    const std::uint64_t bytes = TipList.size();
+    m_readOutcome.reset();
+    m_state = State::Reading;
+    try {
+        m_reader = std::jthread([this](std::stop_token stop) {
+            const TipsFile::Outcome outcome = TipList.index([this, &stop] {
+                if (m_gate)
+                    m_gate(stop);
+                return !stop.stop_requested();
+            });
+            {
+                const std::lock_guard lock(m_readLock);
+                m_readOutcome = outcome;
+            }
+            m_readDone.notify_all();
+            QMetaObject::invokeMethod(this, &frmTip::takeReading, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error &) {
+        // Refused a thread: indexed here, as a file held in memory is.
+        m_state = State::Loading;
+        return showRead(TipList.index());
+    }
+    std::unique_lock lock(m_readLock);
+    if (m_readDone.wait_for(lock, ReadingGrace, [this] { return m_readOutcome.has_value(); })) {
+        lock.unlock();
+        takeReading();
+        return m_state != State::Unreadable;
+    }
+    lock.unlock();
+    // Until every tip is known no pick can give each the same chance, so Next Tip waits.
+    m_nextTip->setEnabled(false);
+    setTipCaption(readingMessage(bytes));
+    return true;
+}
+
+void frmTip::takeReading()
+{
+    std::optional<TipsFile::Outcome> outcome;
+    {
+        const std::lock_guard lock(m_readLock);
+        outcome.swap(m_readOutcome);
+    }
+    if (m_state != State::Reading || !outcome)
+        return; // taken already, when it came within the grace
+    m_reader.join();
+    const bool shown = isVisible();
+    m_nextTip->setEnabled(true);
+    showRead(*outcome);
+    // Said as Next Tip says a tip: the focus stays on a button, where the reading message was
+    // heard with the window.
+    if (shown)
+        m_announcer->announce(TipTextLabel::displayForm(tipCaption()));
+}
+
+void frmTip::stopReading()
+{
+    if (!m_reader.joinable())
+        return;
+    m_reader.request_stop();
+    m_reader.join();
+    m_readOutcome.reset();
+    m_nextTip->setEnabled(true);
+}
+
+bool frmTip::showRead(const TipsFile::Outcome &outcome)
+{
     switch (outcome.status) {
     case TipsFile::Status::NotFound:
         m_state = State::FileMissing;
         return false;
     case TipsFile::Status::Unreadable:
+    case TipsFile::Status::Stopped: // only when asked to, by which time nothing is shown
         m_state = State::Unreadable;
-        setTipCaption(unreadableMessage(sFile, QString::fromLocal8Bit(outcome.reason.c_str())));
+        setTipCaption(unreadableMessage(m_tipsPath, QString::fromLocal8Bit(outcome.reason.c_str())));
         return false;
     case TipsFile::Status::Read:
         break;
@@ -254,6 +344,8 @@ bool frmTip::loadTips(const std::string &path)
 
 void frmTip::PickRandomTip()
 {
+    if (m_state == State::Reading)
+        return;
     const quint64 count = TipList.count();
     TipIndex = count ? static_cast<qint64>(m_pick(count)) + 1 : 1;
     DisplayCurrentTip();
@@ -261,7 +353,7 @@ void frmTip::PickRandomTip()
 
 void frmTip::DisplayCurrentTip()
 {
-    if (TipList.count() == 0)
+    if (m_state == State::Reading || TipList.count() == 0)
         return;
     const std::optional<std::u16string> text = TipList.text(static_cast<quint64>(TipIndex - 1));
     if (!text) {
@@ -295,6 +387,11 @@ QString frmTip::unreadableMessage(const QString &path, const QString &reason)
 {
     return QStringLiteral("The tips file could not be read:\n%1\n\n%2")
         .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString frmTip::readingMessage(std::uint64_t bytes)
+{
+    return QStringLiteral("Reading the tips file (%1)\u2026").arg(QString::fromStdString(sizeText(bytes)));
 }
 
 QIcon frmTip::programIcon()

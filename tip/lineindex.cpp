@@ -34,6 +34,7 @@ struct Part
     std::uint64_t count = 0;
     std::vector<std::uint64_t> sampleBlocks; // in file order
     bool failed = false;
+    bool stopped = false;
     int error = 0;
 };
 
@@ -43,12 +44,13 @@ class PartScanner
 {
 public:
     PartScanner(const TipSource &source, const LineIndex::Text &text, std::size_t window, Part &part,
-                std::size_t chunk)
+                std::size_t chunk, const LineIndex::GoOn &goOn)
         : m_source(source)
         , m_text(text)
         , m_window(window)
         , m_part(part)
         , m_chunk(chunk)
+        , m_goOn(goOn)
         // Held bytes are scanned where they are; others are read a piece at a time.
         , m_storage(source.held() ? 0 : chunk + Lookahead)
         , m_bytes(reinterpret_cast<const Byte *>(m_storage.data()))
@@ -74,6 +76,7 @@ private:
     const std::size_t m_window;
     Part &m_part;
     const std::size_t m_chunk;
+    const LineIndex::GoOn &m_goOn;
     std::vector<char> m_storage;
     const Byte *m_bytes;
     std::uint64_t m_pos;     // the file offset of m_bytes[0]
@@ -93,6 +96,10 @@ void PartScanner::run()
         return;
     }
     while (m_pos < m_part.end) {
+        if (m_goOn && !m_goOn()) {
+            m_part.stopped = true;
+            return;
+        }
         const std::uint64_t pieceEnd = std::min(m_part.end, m_pos + m_chunk);
         if (!load(pieceEnd)) {
             m_part.failed = true;
@@ -251,9 +258,9 @@ std::vector<Part> splitParts(const LineIndex::Text &text, std::uint64_t size, un
 
 // Each part but the first on a thread of its own, the first on this one.
 void scanAll(const TipSource &source, const LineIndex::Text &text, std::size_t window,
-             std::vector<Part> &parts, std::size_t chunk)
+             std::vector<Part> &parts, std::size_t chunk, const LineIndex::GoOn &goOn)
 {
-    const auto scan = [&](Part &part) { PartScanner(source, text, window, part, chunk).run(); };
+    const auto scan = [&](Part &part) { PartScanner(source, text, window, part, chunk, goOn).run(); };
     std::vector<std::jthread> helpers;
     try {
         for (std::size_t k = 1; k < parts.size(); ++k)
@@ -284,27 +291,42 @@ void LineIndex::clear()
     m_sampleBlocks = {};
 }
 
-bool LineIndex::build(const TipSource &source, const Text &text, std::size_t chunk, unsigned parts, int &error)
+LineIndex::Built LineIndex::build(const TipSource &source, const Text &text, std::size_t chunk, unsigned parts,
+                                  const GoOn &goOn, int &error)
 {
     clear();
     m_text = text;
     m_size = source.size();
     std::vector<Part> stretches = splitParts(text, m_size, parts);
     const std::size_t unit = text.units.width;
-    scanAll(source, m_text, m_window, stretches, std::max(chunk / unit * unit, unit));
+    scanAll(source, m_text, m_window, stretches, std::max(chunk / unit * unit, unit), goOn);
 
-    std::vector<std::size_t> partLast; // each part's last entry, where its window may grow
+    const auto giveUp = [this](Built why) {
+        clear();
+        return why;
+    };
+    if (std::any_of(stretches.begin(), stretches.end(), [](const Part &part) { return part.stopped; }))
+        return giveUp(Built::Stopped);
+    std::size_t entries = 0;
     for (const Part &part : stretches) {
         if (part.failed) {
             error = part.error;
-            return false;
+            return giveUp(Built::Unreadable);
         }
+        entries += part.entries.size();
+    }
+    // Into one block of the right size, each part's entries let go once copied: the index is
+    // held twice at most, not three times over while a growing copy moves.
+    m_entries.reserve(entries);
+    std::vector<std::size_t> partLast; // each part's last entry, where its window may grow
+    for (Part &part : stretches) {
         for (Entry e : part.entries) {
             e.line += m_count;
             m_entries.push_back(e);
         }
         if (!part.entries.empty())
             partLast.push_back(m_entries.size() - 1);
+        std::vector<Entry>().swap(part.entries);
         m_count += part.count;
         for (const std::uint64_t block : part.sampleBlocks)
             if (m_sampleBlocks.size() < SampleBlocks && (m_sampleBlocks.empty() || m_sampleBlocks.back() != block))
@@ -314,11 +336,10 @@ bool LineIndex::build(const TipSource &source, const Text &text, std::size_t chu
     for (const std::size_t e : partLast) {
         std::string bytes(static_cast<std::size_t>(windowEnd(e) - m_entries[e].offset), '\0');
         if (!source.fetch(bytes.data(), bytes.size(), m_entries[e].offset, error))
-            return false;
+            return giveUp(Built::Unreadable);
         m_entries[e].hash = tips::hashOf(bytes.data(), bytes.size());
     }
-    m_entries.shrink_to_fit();
-    return true;
+    return Built::Done;
 }
 
 bool LineIndex::sample(const TipSource &source, std::string &into, int &error) const

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,14 +45,21 @@ public:
         bool ended = false;
     };
 
+    // Asked on each indexing thread before each piece it reads, by several threads at once:
+    // false gives the index up.
+    using GoOn = std::function<bool()>;
+
+    enum class Built { Done, Unreadable, Stopped };
+
     // `lineBytes`: the most bytes of a line that are ever asked for.
     explicit LineIndex(std::size_t lineBytes);
 
     // Indexes the lines of `source` in place of what was indexed, read in pieces of `chunk`
-    // bytes by `parts` threads at once (0: as many as the file's size calls for); false with
-    // `error` (0 when the file has become shorter) when its bytes could not be read. Throws
-    // std::bad_alloc when memory runs out.
-    bool build(const TipSource &source, const Text &text, std::size_t chunk, unsigned parts, int &error);
+    // bytes by `parts` threads at once (0: as many as the file's size calls for) for as long
+    // as `goOn` (when given) says so; Unreadable with `error` (0 when the file has become
+    // shorter) when its bytes could not be read. Throws std::bad_alloc when memory runs out.
+    Built build(const TipSource &source, const Text &text, std::size_t chunk, unsigned parts, const GoOn &goOn,
+                int &error);
 
     void clear();
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <new>
 
-TipsFile::TipsFile(std::size_t maxUnits, std::uint64_t heldLimit)
+TipsFile::TipsFile(std::size_t maxUnits, std::uint64_t heldLimit, std::uint64_t sizeLimit)
     : m_decoder(maxUnits)
     , m_heldLimit(heldLimit)
+    , m_sizeLimit(sizeLimit)
     , m_index(m_decoder.mostBytes())
 {
 }
@@ -21,19 +22,29 @@ void TipsFile::clear()
 
 TipsFile::Outcome TipsFile::read(const std::string &path)
 {
+    const Outcome opened = open(path);
+    return opened.status == Status::Read ? index() : opened;
+}
+
+TipsFile::Outcome TipsFile::open(const std::string &path)
+{
     clear();
-    const Outcome opened = m_source.open(path, m_heldLimit);
-    return opened.status == Status::Read ? index(ReadChunk, 0) : opened;
+    return m_source.open(path, m_heldLimit, m_sizeLimit);
+}
+
+TipsFile::Outcome TipsFile::index(const GoOn &goOn)
+{
+    return build(ReadChunk, 0, goOn);
 }
 
 TipsFile::Outcome TipsFile::assign(std::string_view bytes, std::size_t chunk, unsigned parts)
 {
     clear();
     const Outcome taken = m_source.assign(bytes, m_heldLimit);
-    return taken.status == Status::Read ? index(std::max<std::size_t>(chunk, 1), parts) : taken;
+    return taken.status == Status::Read ? build(std::max<std::size_t>(chunk, 1), parts, {}) : taken;
 }
 
-TipsFile::Outcome TipsFile::index(std::size_t chunk, unsigned parts)
+TipsFile::Outcome TipsFile::build(std::size_t chunk, unsigned parts, const GoOn &goOn)
 {
     const auto failed = [this](int error) {
         clear();
@@ -49,8 +60,15 @@ TipsFile::Outcome TipsFile::index(std::size_t chunk, unsigned parts)
     text.units = m_decoder.layout();
     text.sample = m_decoder.encoding() == Encoding::PerLine;
     try {
-        if (!m_index.build(m_source, text, chunk, parts, error))
+        switch (m_index.build(m_source, text, chunk, parts, goOn, error)) {
+        case LineIndex::Built::Done:
+            break;
+        case LineIndex::Built::Unreadable:
             return failed(error);
+        case LineIndex::Built::Stopped:
+            clear();
+            return {Status::Stopped, {}};
+        }
         if (text.sample) {
             std::string sample;
             if (!m_index.sample(m_source, sample, error))

@@ -23,6 +23,7 @@ public:
     using Status = TipsStatus;
     using Outcome = TipsOutcome;
     using Encoding = TipEncoding;
+    using GoOn = LineIndex::GoOn;
 
     // Bytes asked of each read.
     static constexpr std::size_t ReadChunk = std::size_t{1} << 20;
@@ -31,10 +32,17 @@ public:
     // Files up to this size are held whole, so that no later change to them is ever seen:
     // far above any tips file people write, and a quarter of what the program takes anyway.
     static constexpr std::uint64_t DefaultHeldLimit = std::uint64_t{8} << 20;
+    // Larger files are refused unread. Text goes through the index at 7 to 14 GB a second at
+    // best (four threads, from the page cache), so this is one to two and a half seconds of
+    // reading at best; and at the bound a file of empty lines, the index's worst case, takes
+    // 1.5 GiB of memory.
+    static constexpr std::uint64_t DefaultSizeLimit = std::uint64_t{16} << 30;
 
     // Tips are shown in at most `maxUnits` UTF-16 units; a longer one is cut and ends in "…".
-    // A file of at most `heldLimit` bytes is held in memory.
-    explicit TipsFile(std::size_t maxUnits = DefaultMaxUnits, std::uint64_t heldLimit = DefaultHeldLimit);
+    // A file of at most `heldLimit` bytes is held in memory; one of more than `sizeLimit`
+    // bytes is not read.
+    explicit TipsFile(std::size_t maxUnits = DefaultMaxUnits, std::uint64_t heldLimit = DefaultHeldLimit,
+                      std::uint64_t sizeLimit = DefaultSizeLimit);
     ~TipsFile();
     TipsFile(const TipsFile &) = delete;
     TipsFile &operator=(const TipsFile &) = delete;
@@ -44,6 +52,14 @@ public:
     // path is never looked up again: a file removed, renamed or replaced later still reads
     // as it was.
     Outcome read(const std::string &path);
+
+    // read() in two steps, so that a large file can be indexed on another thread: open()
+    // looks the file up and opens it, and holds its bytes when it is small (see held());
+    // after an open() that read it, index() counts its lines for as long as `goOn` (when
+    // given) says so, and leaves nothing read when it stops. Nothing else may be asked of
+    // this object while index() runs.
+    Outcome open(const std::string &path);
+    Outcome index(const GoOn &goOn = {});
 
     // Takes `bytes` as the file's content, read in pieces of `chunk` bytes by `parts` threads
     // at once (0: as read() would), so that tests can place the seams anywhere; held or kept
@@ -63,7 +79,7 @@ public:
     // so no wrong or torn tip is ever shown.
     std::optional<std::u16string> text(std::uint64_t index) const;
 
-    // The bytes indexed (the size at open, BOM included).
+    // The bytes indexed (the size at open, BOM included; set by open()).
     std::uint64_t size() const { return m_source.size(); }
 
     // Whether the bytes are held in memory rather than read from the file as tips are shown.
@@ -74,10 +90,11 @@ public:
 
 private:
     void clear();
-    Outcome index(std::size_t chunk, unsigned parts);
+    Outcome build(std::size_t chunk, unsigned parts, const GoOn &goOn);
 
     TipDecoder m_decoder;
     std::uint64_t m_heldLimit;
+    std::uint64_t m_sizeLimit;
     TipSource m_source;
     LineIndex m_index;
 };

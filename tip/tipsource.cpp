@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -64,6 +65,22 @@ std::string kindReason(mode_t mode)
     return "It is not a regular file.";
 }
 
+// Bytes in groups of three, where the sizes round alike: "17,179,869,185 bytes".
+std::string exactSize(std::uint64_t bytes)
+{
+    std::string digits = std::to_string(bytes);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return digits + " bytes";
+}
+
+std::string tooLarge(std::uint64_t size, std::uint64_t limit)
+{
+    const bool alike = sizeText(size) == sizeText(limit);
+    return "It is too large to read: " + (alike ? exactSize(size) : sizeText(size))
+        + ", where Tip of the Day reads tips files of up to " + (alike ? exactSize(limit) : sizeText(limit)) + ".";
+}
+
 TipsOutcome unreadable(std::string reason)
 {
     return {TipsStatus::Unreadable, std::move(reason)};
@@ -74,6 +91,24 @@ TipsOutcome unreadable(std::string reason)
 std::string readFailure(int error)
 {
     return error ? errnoReason(error) : "It changed while it was being read.";
+}
+
+std::string sizeText(std::uint64_t bytes)
+{
+    static constexpr const char *units[] = {"bytes", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    std::size_t unit = 0;
+    while (unit + 1 < std::size(units) && bytes >> (10 * (unit + 1)) > 0)
+        ++unit;
+    if (unit == 0)
+        return std::to_string(bytes) + ' ' + units[0];
+    // Tenths of the unit, rounded, in integers: no locale's decimal sign in an English text.
+    const unsigned shift = 10 * static_cast<unsigned>(unit);
+    const std::uint64_t rest = bytes & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t tenths = (bytes >> shift) * 10 + ((rest * 10 + (std::uint64_t{1} << (shift - 1))) >> shift);
+    std::string text = std::to_string(tenths / 10);
+    if (tenths % 10)
+        text += '.' + std::to_string(tenths % 10);
+    return text + ' ' + units[unit];
 }
 
 TipSource::~TipSource()
@@ -90,7 +125,7 @@ void TipSource::clear()
     m_size = 0;
 }
 
-TipsOutcome TipSource::open(const std::string &path, std::uint64_t heldLimit)
+TipsOutcome TipSource::open(const std::string &path, std::uint64_t heldLimit, std::uint64_t sizeLimit)
 {
     clear();
     if (path.empty())
@@ -121,6 +156,8 @@ TipsOutcome TipSource::open(const std::string &path, std::uint64_t heldLimit)
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     // The size at open is all that is read: a file still being written is not followed.
     m_size = static_cast<std::uint64_t>(st.st_size);
+    if (m_size > sizeLimit)
+        return refuse(tooLarge(m_size, sizeLimit));
     if (m_size > heldLimit)
         return {TipsStatus::Read, {}};
     try {

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-enum class TipsStatus { Read, NotFound, Unreadable };
+// Stopped: the index was given up half-way, when asked to.
+enum class TipsStatus { Read, NotFound, Unreadable, Stopped };
 
 struct TipsOutcome
 {
@@ -18,6 +19,9 @@ struct TipsOutcome
 
 // Why a read failed with `error`, 0 meaning the file was shorter than when it was opened.
 std::string readFailure(int error);
+
+// A size in bytes as people read it, in binary units whatever the locale: "9.3 GiB", "1 PiB".
+std::string sizeText(std::uint64_t bytes);
 
 class TipSource
 {
@@ -29,8 +33,8 @@ public:
 
     // Opens the regular file at `path` in place of what was open, and holds its bytes when
     // there are at most `heldLimit` of them; refuses anything else (folder, FIFO, device)
-    // without blocking on it.
-    TipsOutcome open(const std::string &path, std::uint64_t heldLimit);
+    // without blocking on it, and a file of more than `sizeLimit` bytes without reading it.
+    TipsOutcome open(const std::string &path, std::uint64_t heldLimit, std::uint64_t sizeLimit);
 
     // Takes `bytes` as the file: held, or kept in an anonymous file when there are more than
     // `heldLimit` of them, as open() would do with a file of that size.

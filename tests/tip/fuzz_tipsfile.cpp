@@ -8,6 +8,7 @@
 
 #include "tipsfile.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -227,6 +228,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(fromDisk.count() == given.count() && heldFromDisk.count() == given.count());
     for (std::size_t i = 0; i < shown.size(); ++i)
         check(fromDisk.text(i) == shown[i] && heldFromDisk.text(i) == shown[i]);
+    // An index given up leaves nothing of the file, and the same reader reads it again whole.
+    TipsFile stopped(maxUnits, 0);
+    check(stopped.open(scratch().path).status == TipsFile::Status::Read);
+    std::atomic<unsigned> asked{0};
+    const unsigned allowed = data[1] >> 5 & 1u;
+    const TipsFile::Outcome given_up = stopped.index([&] { return asked++ < allowed; });
+    check(given_up.status == TipsFile::Status::Read || given_up.status == TipsFile::Status::Stopped);
+    if (given_up.status == TipsFile::Status::Stopped)
+        check(stopped.count() == 0 && stopped.size() == 0 && stopped.text(0) == std::u16string());
+    else
+        check(stopped.count() == given.count());
+    check(stopped.read(scratch().path).status == TipsFile::Status::Read && stopped.count() == given.count());
     if (!bytes.empty()) {
         const std::size_t at = data[1] * 7919u % bytes.size();
         const char changed = static_cast<char>(bytes[at] ^ 0x5A);

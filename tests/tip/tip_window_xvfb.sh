@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # The real window under an X server (run inside xvfb-run): its place, size, frame and kind as
 # the window manager sees them, Enter, Esc and Alt+C ending the program while Alt+N does not,
-# Next Tip after the tips file was edited, removed or moved while the program ran, and a tips
-# file named in lower case read under a Turkish locale.
+# Next Tip after the tips file was edited, removed or moved while the program ran, a tips
+# file named in lower case read under a Turkish locale, and Enter, Esc, Alt+C and the close box
+# ending the program while a large file is still being read.
 #   tip_window_xvfb.sh TIP_BINARY
 set -euo pipefail
 source "$(dirname "$(readlink -f "$0")")/../realwindow/x11_lib.sh"
 binary=$1
 work=$(mktemp -d)
-trap 'stop_all; rm -rf "$work"' EXIT
+# On the disk of the build rather than in /tmp, which may be memory, where a sparse file reads
+# several times faster.
+reading=$(mktemp -d -p "$PWD" tip-reading.XXXXXX)
+trap 'stop_all; rm -rf "$work" "$reading"' EXIT
 app=$work/app
 mkdir "$app"
 cp "$binary" "$app/tip"
@@ -17,7 +21,12 @@ export QT_QPA_PLATFORM=xcb
 wm= # none: the client's own place is what the program asked for
 
 start() { # start [NAME=VALUE...]: the program with these in its environment
-    (cd "$app" && exec env "$@" ./tip) & pid=$!
+    start_in "$app" "$@"
+}
+start_in() { # start_in FOLDER [NAME=VALUE...]: the copy of the program in FOLDER
+    local folder=$1
+    shift
+    (cd "$folder" && exec env "$@" ./tip) & pid=$!
     started $pid
     window=$(wait_window 20 "$pid" "Tip of the Day") || give_up "the window appears"
 }
@@ -133,5 +142,30 @@ for name in TIPOFDAY.TXT tipofday.txt none; do
     esac
     xdotool key Escape
     must "$name: Escape ends the program" ended
+done
+
+# A sparse file at the largest size the program reads: seconds of reading from the disk's
+# page cache, so each way of closing comes while it is read, as the bytes the program has read
+# by then show, and ends it at once. The close box is the window manager's.
+cp "$binary" "$reading/tip"
+big=17179869184
+truncate -s "$big" "$reading/TIPOFDAY.TXT"
+read_so_far() { awk '/^rchar:/ { print $2 }' "/proc/$pid/io" 2>/dev/null; }
+for how in Escape Return alt+c close; do
+    if [ "$how" = close ]; then
+        start_wm openbox || give_up "openbox starts"
+    fi
+    start_in "$reading"
+    timeout 5 xdotool windowfocus --sync "$window"
+    so_far=$(read_so_far)
+    if [ "${so_far:-$big}" -ge "$big" ]; then
+        echo "NOTE: $how: the file was read through before the window took the key" >&2
+    fi
+    if [ "$how" = close ]; then
+        wmctrl -i -c "$window"
+    else
+        xdotool key "$how"
+    fi
+    must "$how while the file is read (${so_far:-?} bytes of $big so far) ends the program" ended
 done
 summary

@@ -2,6 +2,7 @@
 #include "../localeswitch.h"
 #include "frmtip.h"
 #include "picturebox.h"
+#include "tipannouncer.h"
 #include "tiptextlabel.h"
 #include "twips.h"
 
@@ -20,8 +21,15 @@
 
 #include <QTextLayout>
 
+#include <QAccessible>
+
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <stop_token>
+#include <thread>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -57,6 +65,10 @@ private slots:
     void heightFollowsWhatPaintsLayOut();
     void fileChangedWhileOpen_data();
     void fileChangedWhileOpen();
+    void largeFileIsReadOffTheWindowsThread_data();
+    void largeFileIsReadOffTheWindowsThread();
+    void keysWhileReading_data();
+    void keysWhileReading();
     void tipsComeFromTheProgramsFolder();
     void nameInAnotherCase_data();
     void nameInAnotherCase();
@@ -98,6 +110,9 @@ struct Fixture
     std::unique_ptr<frmTip> open(bool show = true)
     {
         auto w = std::make_unique<frmTip>(picks(), dir.path());
+        // A large file indexed a little longer than the window waits, on a busy machine.
+        if (!QTest::qWaitFor([&] { return w->state() != State::Reading; }, 60000))
+            qWarning("the tips file is still being read");
         if (show) {
             w->show();
             w->activateWindow();
@@ -106,6 +121,59 @@ struct Fixture
         }
         return w;
     }
+};
+
+// Lines "tip 0", "tip 1" and so on, past the size that is held in memory: a file that is
+// indexed on threads of its own.
+QByteArray largeTips(qsizetype *count)
+{
+    QByteArray bytes;
+    qsizetype n = 0;
+    while (bytes.size() <= static_cast<qsizetype>(TipsFile::DefaultHeldLimit))
+        bytes += "tip " + QByteArray::number(n++) + "\r\n";
+    *count = n;
+    return bytes;
+}
+
+// Holds the reading of a large tips file before each piece until the test lets it go, and
+// notes the threads that read and whether they were asked to stop.
+class ReadGate
+{
+public:
+    frmTip::ReadGate gate()
+    {
+        return [this](std::stop_token stop) {
+            std::unique_lock lock(m_lock);
+            m_readers.insert(std::this_thread::get_id());
+            m_open.wait(lock, stop, [this] { return m_letGo; });
+            m_stopSeen = m_stopSeen || stop.stop_requested();
+        };
+    }
+    void letGo()
+    {
+        {
+            const std::lock_guard lock(m_lock);
+            m_letGo = true;
+        }
+        m_open.notify_all();
+    }
+    std::set<std::thread::id> readers()
+    {
+        const std::lock_guard lock(m_lock);
+        return m_readers;
+    }
+    bool stopSeen()
+    {
+        const std::lock_guard lock(m_lock);
+        return m_stopSeen;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable_any m_open;
+    bool m_letGo = false;
+    bool m_stopSeen = false;
+    std::set<std::thread::id> m_readers;
 };
 
 template <typename T>
@@ -210,6 +278,9 @@ void tst_frmTip::states_data()
     QTest::newRow("file missing") << "missing" << State::FileMissing << "was not found?" << false;
     QTest::newRow("unreadable: a folder") << "folder" << State::Unreadable << "It is a folder" << false;
     QTest::newRow("unreadable: a FIFO") << "fifo" << State::Unreadable << "FIFO" << false;
+    QTest::newRow("unreadable: too large") << "too large" << State::Unreadable
+        << "It is too large to read: 17,179,869,185 bytes, where Tip of the Day reads tips files of up to "
+           "17,179,869,184 bytes." << false;
 }
 
 void tst_frmTip::states()
@@ -229,6 +300,11 @@ void tst_frmTip::states()
         QVERIFY(QDir(f.dir.path()).mkdir("TIPOFDAY.TXT"));
     else if (setup == "fifo")
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (setup == "too large") {
+        f.write({});
+        if (!QFile::resize(path, static_cast<qint64>(TipsFile::DefaultSizeLimit) + 1)) // sparse: no room taken
+            QSKIP("no sparse file of that size here");
+    }
     f.script = {1, 0};
     auto w = f.open();
 
@@ -633,6 +709,120 @@ void tst_frmTip::fileChangedWhileOpen()
         }
     }
     QCOMPARE(w->tipCount(), std::size_t(large ? 2 + TipsFile::DefaultHeldLimit / 16 : 2));
+}
+
+void tst_frmTip::largeFileIsReadOffTheWindowsThread_data()
+{
+    QTest::addColumn<bool>("cut"); // the file is cut short while it is read
+
+    QTest::newRow("read to its end") << false;
+    QTest::newRow("cut short while read") << true;
+}
+
+void tst_frmTip::largeFileIsReadOffTheWindowsThread()
+{
+    // The window shows and says the file is being read while threads of its own read it;
+    // once they have read it all, the first pick is made among every tip, and said.
+    QFETCH(bool, cut);
+    Fixture f;
+    qsizetype count = 0;
+    const QByteArray bytes = largeTips(&count);
+    f.write(bytes);
+    f.script = {7};
+    ReadGate reading;
+    auto w = std::make_unique<frmTip>(f.picks(), f.dir.path(), reading.gate());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+
+    QCOMPARE(w->state(), State::Reading);
+    const QString message = frmTip::readingMessage(static_cast<std::uint64_t>(bytes.size()));
+    QCOMPARE(message, QStringLiteral("Reading the tips file (8 MiB)\u2026"));
+    QCOMPARE(shownTip(*w), message);
+    QCOMPARE(child<PictureBox>(*w, "Picture1")->accessibleDescription(), message);
+    QVERIFY(!child<QPushButton>(*w, "cmdNextTip")->isEnabled());
+    QVERIFY(f.counts.isEmpty()); // no pick among the tips read so far
+    QCOMPARE(w->tipCount(), std::size_t{0});
+    QTRY_VERIFY(!reading.readers().empty());
+    QVERIFY(!reading.readers().count(std::this_thread::get_id()));
+
+    const QString path = f.dir.filePath(QStringLiteral("TIPOFDAY.TXT"));
+    if (cut)
+        QVERIFY(QFile::resize(path, bytes.size() / 2));
+    reading.letGo();
+    QTRY_VERIFY(w->state() != State::Reading);
+    QVERIFY(child<QPushButton>(*w, "cmdNextTip")->isEnabled());
+    QCOMPARE(w->announcer().count(), 1);
+    if (cut) {
+        QCOMPARE(w->state(), State::Unreadable);
+        QCOMPARE(shownTip(*w), frmTip::unreadableMessage(path, QStringLiteral("It changed while it was being read.")));
+        return;
+    }
+    QCOMPARE(w->state(), State::ShowingTips);
+    QCOMPARE(f.counts, QList<quint64>{static_cast<quint64>(count)});
+    QCOMPARE(shownTip(*w), QStringLiteral("tip 7"));
+    QCOMPARE(w->announcer().accessible()->text(QAccessible::Name), QStringLiteral("tip 7"));
+    QCOMPARE(w->tipCount(), static_cast<std::size_t>(count));
+}
+
+void tst_frmTip::keysWhileReading_data()
+{
+    QTest::addColumn<QString>("how"); // a key, or the close box
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("Esc") << "Esc" << true;
+    QTest::newRow("Enter") << "Enter" << true;
+    QTest::newRow("Alt+C") << "Alt+C" << true;
+    QTest::newRow("the close box") << "close box" << true;
+    QTest::newRow("Alt+N waits for the tips") << "Alt+N" << false;
+}
+
+void tst_frmTip::keysWhileReading()
+{
+    // While a large file is read, Close ends the window at once by any of its ways, and the
+    // reading stops with it; Next Tip picks nothing until every tip is read.
+    QFETCH(QString, how);
+    QFETCH(bool, closes);
+    Fixture f;
+    qsizetype count = 0;
+    f.write(largeTips(&count));
+    f.script = {3};
+    ReadGate reading;
+    auto w = std::make_unique<frmTip>(f.picks(), f.dir.path(), reading.gate());
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(w->state(), State::Reading);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdOK"));
+    const QString message = shownTip(*w);
+
+    QSignalSpy finished(w.get(), &QDialog::finished);
+    if (how == "Esc")
+        QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+    else if (how == "Enter")
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+    else if (how == "Alt+C")
+        QTest::keyClick(w->windowHandle(), Qt::Key_C, Qt::AltModifier);
+    else if (how == "Alt+N")
+        QTest::keyClick(w->windowHandle(), Qt::Key_N, Qt::AltModifier);
+    else
+        QVERIFY(w->close());
+
+    if (closes) {
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(!w->isVisible());
+        w.reset(); // returns with the gate still shut: the reading threads were stopped
+        QVERIFY(reading.stopSeen());
+        return;
+    }
+    QApplication::processEvents(); // where an access key's click would land
+    QCOMPARE(w->state(), State::Reading);
+    QCOMPARE(shownTip(*w), message);
+    QVERIFY(f.counts.isEmpty());
+    reading.letGo();
+    QTRY_COMPARE(w->state(), State::ShowingTips);
+    QTest::keyClick(w->windowHandle(), Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(f.counts.size(), 2); // the first tip's pick and this one's
+    QCOMPARE(finished.size(), 0);
 }
 
 void tst_frmTip::tipsComeFromTheProgramsFolder()

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cwctype>
 #include <limits>
 
@@ -43,6 +44,12 @@ private slots:
     void fileChangedAfterTheIndex();
     void fileWithoutReadPermission_data();
     void fileWithoutReadPermission();
+    void sizeText_data();
+    void sizeText();
+    void tooLargeIsRefusedUnread_data();
+    void tooLargeIsRefusedUnread();
+    void indexStopsWhenAsked_data();
+    void indexStopsWhenAsked();
     void nameInAnotherCase_data();
     void nameInAnotherCase();
     void programFolder_data();
@@ -81,6 +88,18 @@ void removeTree(const QByteArray &top)
 std::string_view view(const QByteArray &bytes)
 {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// The bytes this process has read through read() and its kin so far.
+std::uint64_t bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toULongLong();
+    return 0;
 }
 
 } // namespace
@@ -551,6 +570,124 @@ void tst_TipsFile::fileWithoutReadPermission()
     QCOMPARE(::waitpid(pid, &status, 0), pid);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+void tst_TipsFile::sizeText_data()
+{
+    QTest::addColumn<quint64>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("nothing") << quint64{0} << "0 bytes";
+    QTest::newRow("just under a KiB") << quint64{1023} << "1023 bytes";
+    QTest::newRow("a KiB") << quint64{1024} << "1 KiB";
+    QTest::newRow("a KiB and a half") << quint64{1536} << "1.5 KiB";
+    QTest::newRow("rounded to a tenth") << quint64{1075} << "1 KiB"; // 1.0498
+    QTest::newRow("rounded up to a tenth") << quint64{1076} << "1.1 KiB";
+    QTest::newRow("the 10 GB file") << quint64{10000000000} << "9.3 GiB";
+    QTest::newRow("the bound") << quint64{TipsFile::DefaultSizeLimit} << "16 GiB";
+    QTest::newRow("a PiB") << (quint64{1} << 50) << "1 PiB";
+    QTest::newRow("the most there is") << std::numeric_limits<quint64>::max() << "16 EiB";
+}
+
+void tst_TipsFile::sizeText()
+{
+    QFETCH(quint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(::sizeText(bytes)), text);
+}
+
+void tst_TipsFile::tooLargeIsRefusedUnread_data()
+{
+    QTest::addColumn<quint64>("size");
+    QTest::addColumn<quint64>("limit");
+    QTest::addColumn<QString>("reason"); // empty: read
+
+    const quint64 bound = TipsFile::DefaultSizeLimit;
+    QTest::newRow("at a bound of its own") << quint64{3000} << quint64{3000} << "";
+    QTest::newRow("a byte over a bound of its own") << quint64{3001} << quint64{3000}
+        << "It is too large to read: 3,001 bytes, where Tip of the Day reads tips files of up to 3,000 bytes.";
+    // Sparse: these take no room on the disk.
+    QTest::newRow("a byte over the bound") << bound + 1 << bound
+        << "It is too large to read: 17,179,869,185 bytes, where Tip of the Day reads tips files of up to "
+           "17,179,869,184 bytes.";
+    QTest::newRow("64 GiB") << (quint64{64} << 30) << bound
+        << "It is too large to read: 64 GiB, where Tip of the Day reads tips files of up to 16 GiB.";
+}
+
+void tst_TipsFile::tooLargeIsRefusedUnread()
+{
+    QFETCH(quint64, size);
+    QFETCH(quint64, limit);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TIPOFDAY.TXT"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    if (!f.resize(static_cast<qint64>(size)))
+        QSKIP(qPrintable(QStringLiteral("no sparse file of %1 bytes here: %2").arg(size).arg(f.errorString())));
+    f.close();
+
+    TipsFile file(TipsFile::DefaultMaxUnits, 1024, limit);
+    const std::uint64_t before = bytesReadSoFar();
+    const TipsFile::Outcome outcome = file.read(QFile::encodeName(path).toStdString());
+    if (reason.isEmpty()) {
+        QCOMPARE(outcome.status, Status::Read);
+        QCOMPARE(file.size(), size);
+        return;
+    }
+    QCOMPARE(outcome.status, Status::Unreadable);
+    QCOMPARE(QString::fromStdString(outcome.reason), reason);
+    QCOMPARE(file.count(), std::uint64_t{0});
+    // Told at once: not a byte of the file was read.
+    QVERIFY2(bytesReadSoFar() - before < 4096, qPrintable(QString::number(bytesReadSoFar() - before)));
+}
+
+void tst_TipsFile::indexStopsWhenAsked_data()
+{
+    QTest::addColumn<int>("allowed"); // pieces read before the index is stopped; -1: all
+    QTest::addColumn<bool>("held");
+
+    for (const bool held : {false, true}) {
+        const char *how = held ? "held" : "through the descriptor";
+        QTest::addRow("%s, stopped at once", how) << 0 << held;
+        QTest::addRow("%s, stopped after a piece", how) << 1 << held;
+        QTest::addRow("%s, never stopped", how) << -1 << held;
+    }
+}
+
+void tst_TipsFile::indexStopsWhenAsked()
+{
+    // Several pieces in two parts; a stopped index leaves nothing half-read behind, and the
+    // same object reads the file again in full.
+    QFETCH(int, allowed);
+    QFETCH(bool, held);
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < (9 << 20); ++i)
+        bytes += "tip " + QByteArray::number(i) + "\r\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TIPOFDAY.TXT"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    TipsFile file(TipsFile::DefaultMaxUnits, held ? 16 << 20 : TipsFile::DefaultHeldLimit);
+    const std::string name = QFile::encodeName(path).toStdString();
+    QCOMPARE(file.open(name).status, Status::Read);
+    QCOMPARE(file.held(), held);
+    std::atomic<int> asked{0};
+    const TipsFile::Outcome outcome = file.index([&] { return allowed < 0 || asked++ < allowed; });
+    if (allowed >= 0) {
+        QCOMPARE(outcome.status, Status::Stopped);
+        QCOMPARE(file.count(), std::uint64_t{0});
+        QCOMPARE(file.text(0), std::u16string());
+        QCOMPARE(file.read(name).status, Status::Read);
+    } else {
+        QCOMPARE(outcome.status, Status::Read);
+    }
+    QCOMPARE(file.count(), static_cast<std::uint64_t>(bytes.count('\n')));
+    QCOMPARE(file.text(file.count() - 1).value(), std::u16string(u"tip ") + QString::number(file.count() - 1).toStdU16String());
 }
 
 void tst_TipsFile::nameInAnotherCase_data()
