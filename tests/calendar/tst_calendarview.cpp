@@ -919,7 +919,7 @@ void tst_CalendarView::texts()
     QCOMPARE(month->itemText(11), QString::fromUtf8("Декабрь"));
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     QCOMPARE(CalendarMonth::title(QDate(2026, 12, 9), 2, russian),
-             QString::fromUtf8("Декабрь 2026"));
+             QString::fromUtf8("Декабрь 2026\u202Fг."));
 }
 
 void tst_CalendarView::cells_data()
