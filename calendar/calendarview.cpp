@@ -180,18 +180,19 @@ struct CalendarView::Private
     }
 
     // Worked out afresh for each paint and click: cheap, and never stale. `scale` is the
-    // device pixels to one of the widget's: its screen's ratio, or a picture's.
-    Layout computeLayout(qreal scale) const
+    // device pixels to one of the widget's, `origin` where the widget's top left lies on the
+    // device, between two of its pixels as often as not: the screen's ratio and the place in
+    // the window, or a picture's.
+    Layout computeLayout(qreal scale, QPointF origin) const
     {
         Layout l;
         l.scale = scale;
         l.size = q->size();
         // One pixel of the design, at least one device pixel, the same for every line.
         l.line = qMax(1, qRound(scale));
-        // A hair under the product, so that 1.1 × 1000 is 1100 and not 1099.
-        const auto device = [scale](qreal pixels) { return qFloor(pixels * scale + 1e-6); };
-        l.width = device(q->width());
-        l.height = device(q->height());
+        // The device pixels the widget's background fills, as the painter rounds its edges.
+        l.width = qRound(origin.x() + q->width() * scale) - qRound(origin.x());
+        l.height = qRound(origin.y() + q->height() * scale) - qRound(origin.y());
         const int titleH = titleHeight();
         const int headerH = q->fontMetrics().height() + 6;
         l.titleBottom = qRound(titleH * scale);
@@ -202,7 +203,11 @@ struct CalendarView::Private
                l.rowEnd);
         return l;
     }
-    Layout computeLayout() const { return computeLayout(q->devicePixelRatioF()); }
+    Layout computeLayout() const
+    {
+        const qreal scale = q->devicePixelRatioF();
+        return computeLayout(scale, QPointF(q->mapTo(q->window(), QPoint(0, 0))) * scale);
+    }
 
     // The selectors sit at the right of the title row.
     void placeSelectors()
@@ -274,7 +279,8 @@ struct CalendarView::Private
     void paintHeader(QPainter &p, const Layout &layout) const
     {
         const QFontMetricsF metrics(q->font(), q);
-        const qreal room = layout.narrowestColumn() / layout.scale
+        // A device pixel less for starting each name on a whole one.
+        const qreal room = (layout.narrowestColumn() - 1) / layout.scale
                            - CalendarMonth::nameGap(metrics);
         const CalendarMonth::HeaderNames shown = CalendarMonth::headerNames(
             settings.firstWeekday, settings.dayNameLength, q->locale(), metrics, room);
@@ -541,11 +547,14 @@ QRect CalendarView::headerRect(int column) const
 void CalendarView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    // The painter's own scale: the screen's at a paint, a picture's when rendered into one.
-    const qreal scale = p.deviceTransform().m11();
-    const Layout layout = d->computeLayout(scale);
+    // The painter's own scale and origin: the screen's at a paint, a picture's when the view
+    // is rendered into one.
+    const QTransform toDevice = p.deviceTransform();
+    const qreal scale = toDevice.m11();
+    const Layout layout = d->computeLayout(scale, toDevice.map(QPointF(0, 0)));
     p.fillRect(rect(), d->colour(CalendarValues::Background));
     p.save();
+    // Device pixels from the one nearest the widget's origin: each whole one maps to one.
     p.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale));
     d->paintDevicePixels(p, layout);
     p.restore();

@@ -74,7 +74,7 @@ QRectF extent(const QString &text, const QFontMetricsF &metrics)
 
 qreal nameGap(const QFontMetricsF &metrics)
 {
-    return metrics.horizontalAdvance(QLatin1Char(' '));
+    return 2 * metrics.horizontalAdvance(QLatin1Char(' '));
 }
 
 namespace {
@@ -136,8 +136,13 @@ QString number(int value, const QLocale &locale, int width)
 
 QString title(QDate date, int monthNameLength, const QLocale &locale)
 {
-    const QString pattern = YearMonthPattern::pattern(YearMonthPattern::icuLocale(locale),
-                                                      monthNameLength != 0);
+    return formatted(YearMonthPattern::pattern(YearMonthPattern::icuLocale(locale),
+                                               monthNameLength != 0),
+                     date, locale);
+}
+
+QString formatted(const QString &pattern, QDate date, const QLocale &locale)
+{
     QString out;
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern.at(i);

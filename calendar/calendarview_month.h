@@ -48,8 +48,8 @@ HeaderNames headerNames(int firstWeekday, int length, const QLocale &locale,
 // whichever reaches further on each side, so that a glyph that overhangs keeps its distance.
 QRectF extent(const QString &text, const QFontMetricsF &metrics);
 
-// The least gap between two weekday names: a space of the font, so that two names never
-// read as one (Hebrew's "יום א׳" holds a space of its own).
+// The least gap between two weekday names: two spaces of the font, wider than any space
+// within a name, so that two names never read as one (Hebrew's "יום א׳" holds a space).
 qreal nameGap(const QFontMetricsF &metrics);
 
 // A month's name as it stands alone, short (length 0) or full, with a capital first
@@ -59,6 +59,10 @@ QString monthName(int month, int length, const QLocale &locale);
 // A number in the locale's own digits (Arabic-Indic ones in ar_EG), as its other numbers and
 // dates are written: without group separators, zero-padded to `width` digits.
 QString number(int value, const QLocale &locale, int width = 1);
+
+// `date`'s month and year written as ICU's `pattern` has them ("LLLL 'de' y"): years (y, and
+// Y as one locale's data has it) and months, as numbers or as names; quoted text as it stands.
+QString formatted(const QString &pattern, QDate date, const QLocale &locale);
 
 // The title: the month and its year in the locale's own order and words, the month named in
 // full (length 2: "December 2026", "2026年12月", "Декабрь 2026 г.") or short (length 0: "Dec
