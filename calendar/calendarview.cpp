@@ -259,7 +259,8 @@ struct CalendarView::Private
 
     void paintTitle(QPainter &p, const Layout &layout) const
     {
-        QRectF text(Margin + 2, 0, q->width() - 2 * (Margin + 2), layout.titleBottom / layout.scale);
+        QRectF text(Margin + 2, 0, q->width() - 2 * (Margin + 2),
+                    layout.titleBottom / layout.scale);
         Qt::Alignment align = Qt::AlignCenter;
         if (settings.dateSelectors) {
             text.setRight(monthList->geometry().left() - SelectorGap);

@@ -2,6 +2,8 @@
 
 #include "calendarview_pattern.h"
 
+#include <string>
+
 namespace CalendarMonth {
 
 Qt::DayOfWeek weekday(int firstWeekday)
@@ -129,16 +131,14 @@ QString number(int value, const QLocale &locale, int width)
     const char32_t zeroPoint = zero.toUcs4().value(0, U'0');
     std::u32string digits;
     for (const QChar c : western)
-        digits += c.isDigit() ? char32_t(zeroPoint + char32_t(c.unicode() - u'0'))
-                              : char32_t(c.unicode());
+        digits += c >= u'0' && c <= u'9' ? char32_t(zeroPoint + char32_t(c.unicode() - u'0'))
+                                         : char32_t(c.unicode());
     return QString::fromStdU32String(digits);
 }
 
 QString title(QDate date, int monthNameLength, const QLocale &locale)
 {
-    return formatted(YearMonthPattern::pattern(YearMonthPattern::icuLocale(locale),
-                                               monthNameLength != 0),
-                     date, locale);
+    return formatted(YearMonthPattern::pattern(locale, monthNameLength != 0), date, locale);
 }
 
 QString formatted(const QString &pattern, QDate date, const QLocale &locale)

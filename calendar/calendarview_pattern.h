@@ -2,7 +2,9 @@
 
 // The locale's own order of a month and its year ("MMMM y", "y年M月", "LLLL y 'г'."), as ICU's
 // date-time pattern generator gives it for the skeletons yMMMM and yMMM in the Gregorian
-// calendar. Qt's locale data holds no such form.
+// calendar. Qt's locale data holds no such form. The build writes the generator's patterns
+// for every locale ICU knows into a table (calendarview_patterns_gen.cpp), which is all the
+// program reads.
 
 #include <QByteArray>
 #include <QLocale>
@@ -10,15 +12,18 @@
 
 namespace YearMonthPattern {
 
-// ICU's name of `locale`: its language, script and territory; Qt's C locale is ICU's POSIX
-// English.
+// The locale of the table that `locale` takes its patterns from, by ICU's name: the most
+// particular one it holds of the locale's language, script and territory, with the language's
+// usual script left out as ICU's names leave it (ja_JP, pt_PT; sr_Latn_RS, zh_Hant_TW), then
+// fewer of them, then root. Qt's C locale is ICU's POSIX English.
 QByteArray icuLocale(const QLocale &locale);
 
-// The pattern of `icuLocale` for the month's full name (yMMMM) or its short one (yMMM), in
-// ICU's pattern syntax. Read from the locale's own data along ICU's chain of parent locales,
-// which is where the generator finds these two skeletons, at a hundredth of the cost of
-// setting a generator up; the generator only where the data holds no entry. Kept once worked
-// out, so each locale costs one look-up.
+// The pattern of `locale` for the month's full name (yMMMM) or its short one (yMMM), in ICU's
+// pattern syntax.
+QString pattern(const QLocale &locale, bool fullMonth);
+
+// The pattern the table holds for ICU's locale `icuLocale`, or an empty string where it holds
+// none.
 QString pattern(const QByteArray &icuLocale, bool fullMonth);
 
 } // namespace YearMonthPattern

@@ -537,8 +537,8 @@ void tst_CalendarView::evenAtEveryScale()
         return w;
     };
     const auto allOf = [](const QList<int> &values, int expected) {
-        return !values.isEmpty()
-               && std::all_of(values.begin(), values.end(), [expected](int x) { return x == expected; });
+        return !values.isEmpty() && std::all_of(values.begin(), values.end(),
+                                                [expected](int x) { return x == expected; });
     };
     const auto even = [](const QList<int> &cells) {
         const auto [least, most] = std::minmax_element(cells.begin(), cells.end());

@@ -35,6 +35,8 @@ private slots:
     void namesGiveWay_data();
     void namesGiveWay();
     void patternAsTheGeneratorHasIt();
+    void icuLocale_data();
+    void icuLocale();
     void patternFields_data();
     void patternFields();
 };
@@ -349,13 +351,15 @@ void tst_CalendarViewLocales::namesGiveWay()
                             [](const QString &n) { return n.endsWith(QStringLiteral("…")); }));
 }
 
-// The cheap reading of the locale's data gives what ICU's generator gives, in every locale
-// ICU knows, for both skeletons.
+// The build's table holds what ICU's generator gives here, for every locale ICU knows and
+// both skeletons.
 void tst_CalendarViewLocales::patternAsTheGeneratorHasIt()
 {
+    QList<QByteArray> locales{"root"};
+    for (int i = 0; i < uloc_countAvailable(); ++i)
+        locales.append(uloc_getAvailable(i));
     int differ = 0;
-    for (int i = 0; i < uloc_countAvailable(); ++i) {
-        const QByteArray locale = uloc_getAvailable(i);
+    for (const QByteArray &locale : std::as_const(locales)) {
         UErrorCode status = U_ZERO_ERROR;
         const icu::Locale gregorian((locale + "@calendar=gregorian").constData());
         std::unique_ptr<icu::DateTimePatternGenerator> generator(
@@ -373,6 +377,35 @@ void tst_CalendarViewLocales::patternAsTheGeneratorHasIt()
         }
     }
     QCOMPARE(differ, 0);
+}
+
+void tst_CalendarViewLocales::icuLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QByteArray>("icu");
+    // ICU's names leave a language's usual script out and keep any other.
+    const auto row = [](const char *name, const QLocale &locale, const char *icu) {
+        QTest::newRow(name) << locale << QByteArray(icu);
+    };
+    row("C", QLocale::c(), "en_US_POSIX");
+    row("en_US", QLocale(QLocale::English, QLocale::UnitedStates), "en_US");
+    row("en_GB", QLocale(QLocale::English, QLocale::UnitedKingdom), "en_GB");
+    row("ja_JP", QLocale(QLocale::Japanese, QLocale::Japan), "ja_JP");
+    row("zh_CN", QLocale(QLocale::Chinese, QLocale::China), "zh_Hans_CN");
+    row("zh_TW", QLocale(QLocale::Chinese, QLocale::Taiwan), "zh_Hant_TW");
+    row("pt_PT", QLocale(QLocale::Portuguese, QLocale::Portugal), "pt_PT");
+    row("sr_Latn_RS", QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia),
+        "sr_Latn_RS");
+    row("ar_EG", QLocale(QLocale::Arabic, QLocale::Egypt), "ar_EG");
+    row("he_IL", QLocale(QLocale::Hebrew, QLocale::Israel), "he_IL");
+}
+
+// The locale of the table a Qt locale takes its title from: the one ICU would take.
+void tst_CalendarViewLocales::icuLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QByteArray, icu);
+    QCOMPARE(YearMonthPattern::icuLocale(locale), icu);
 }
 
 void tst_CalendarViewLocales::patternFields_data()
