@@ -292,7 +292,7 @@ struct CalendarView::Private
             // neighbours are the same; started on a whole device pixel, where its strokes
             // are as crisp as the font's hinting makes them.
             const QRectF box = layout.toWidget(layout.nameBox(c));
-            const QRectF reach = CalendarMonth::extent(name, metrics);
+            const QRectF &reach = shown.reach[c];
             const QPointF start = onDevicePixel(
                 p, QPointF(box.center().x() - reach.center().x(), box.top()));
             p.drawText(QRectF(start.x(), box.top(), reach.right(), box.height()),
@@ -555,7 +555,8 @@ void CalendarView::paintEvent(QPaintEvent *)
     const Layout layout = d->computeLayout(scale, toDevice.map(QPointF(0, 0)));
     p.fillRect(rect(), d->colour(CalendarValues::Background));
     p.save();
-    // Device pixels from the one nearest the widget's origin: each whole one maps to one.
+    // In device pixels from the widget's origin: the painter rounds the origin's fraction alike
+    // for every edge, so whole numbers fill whole pixels.
     p.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale));
     d->paintDevicePixels(p, layout);
     p.restore();

@@ -53,16 +53,20 @@ HeaderNames headerNames(int firstWeekday, int length, const QLocale &locale,
         bool fit = true;
         for (int c = 0; c < Columns; ++c) {
             shown.names[c] = weekdayName(weekdayInColumn(c, firstWeekday), shown.length, locale);
-            fit = fit && extent(shown.names[c], metrics).width() <= room;
+            shown.reach[c] = extent(shown.names[c], metrics);
+            fit = fit && shown.reach[c].width() <= room;
         }
         if (fit)
             return shown;
     }
     shown.length = 0;
     shown.cut = true;
-    for (QString &name : shown.names)
-        if (extent(name, metrics).width() > room)
-            name = metrics.elidedText(name, Qt::ElideRight, room);
+    for (int c = 0; c < Columns; ++c) {
+        if (shown.reach[c].width() > room) {
+            shown.names[c] = metrics.elidedText(shown.names[c], Qt::ElideRight, room);
+            shown.reach[c] = extent(shown.names[c], metrics);
+        }
+    }
     return shown;
 }
 

@@ -38,7 +38,8 @@ QString weekdayName(Qt::DayOfWeek day, int length, const QLocale &locale);
 struct HeaderNames
 {
     QString names[Columns];
-    int length = 0; // the length shown
+    QRectF reach[Columns]; // each name's extent()
+    int length = 0;        // the length shown
     bool cut = false;
 };
 HeaderNames headerNames(int firstWeekday, int length, const QLocale &locale,

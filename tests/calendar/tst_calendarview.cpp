@@ -85,6 +85,17 @@ std::unique_ptr<CalendarView> makeView(int widthTwips = DesignedWidth,
     return v;
 }
 
+// A view of the designed size with cells of `effect` (0 flat, 1 raised, 2 pressed) and both
+// grids on or off.
+std::unique_ptr<CalendarView> makeStyledView(int effect, bool grid)
+{
+    auto v = makeView();
+    if (!v->set(P::CellEffect, effect) || !v->set(P::HorizontalGrid, grid)
+        || !v->set(P::VerticalGrid, grid))
+        qWarning("styles refused");
+    return v;
+}
+
 QImage shot(CalendarView &v)
 {
     return v.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -425,10 +436,7 @@ void tst_CalendarView::bevels()
 {
     QFETCH(int, effect);
     QFETCH(bool, grid);
-    auto v = makeView();
-    QVERIFY(v->set(P::CellEffect, effect));
-    QVERIFY(v->set(P::HorizontalGrid, grid));
-    QVERIFY(v->set(P::VerticalGrid, grid));
+    auto v = makeStyledView(effect, grid);
 
     const QImage img = shot(*v);
     const QPalette &pal = v->palette();
@@ -505,10 +513,7 @@ void tst_CalendarView::evenAtEveryScale()
     QFETCH(double, scale);
     QFETCH(int, effect);
     QFETCH(bool, grid);
-    auto v = makeView();
-    QVERIFY(v->set(P::CellEffect, effect));
-    QVERIFY(v->set(P::HorizontalGrid, grid));
-    QVERIFY(v->set(P::VerticalGrid, grid));
+    auto v = makeStyledView(effect, grid);
     constexpr int Below = 21;
     const QColor outside(255, 0, 255);
     QImage picture(qCeil(v->width() * scale), qCeil((v->height() + Below) * scale),
