@@ -28,8 +28,10 @@ orvane_install_missing clang libclang-rt-14-dev dpkg-dev file desktop-file-utils
 # with PIL, under GNOME's dark palette through Qt's GTK theme too.
 orvane_install_missing python3-pyatspi at-spi2-core dbus faketime python3-pil qt6-gtk-platformtheme
 # Qt's texts are checked in the system languages of Turkish and Russian desktops, and the
-# tips file is found in another letter case under a Turkish locale too.
-orvane_generate_locales tr_TR.UTF-8 ru_RU.UTF-8
+# tips file is found in another letter case under a Turkish locale too. The month view is
+# checked in those and six more: English, German, Japanese, Chinese, Arabic and Hebrew.
+orvane_generate_locales tr_TR.UTF-8 ru_RU.UTF-8 en_US.UTF-8 de_DE.UTF-8 ja_JP.UTF-8 \
+    zh_CN.UTF-8 ar_EG.UTF-8 he_IL.UTF-8
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON

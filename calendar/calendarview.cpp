@@ -10,11 +10,13 @@
 #include "units.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
+#include <QtMath>
 #include <QWheelEvent>
 
 namespace {
@@ -37,37 +39,101 @@ constexpr int SelectorGap = 4; // between the month list and the year selector
 // strokes are drawn lighter than its colour.
 constexpr double DigitRatio = 5.0;
 
-// Where the parts of the view lie for one size; cell edges as running boundaries so the
-// cells share the width and height out evenly.
+using CalendarMonth::Columns;
+using CalendarMonth::Rows;
+
+// Shares the pixels [begin, end) out among `count` cells with a line of `line` pixels between
+// each two; the cells' widths differ by a pixel at most.
+void spread(int begin, int end, int count, int line, int *cellBegin, int *cellEnd)
+{
+    const int room = qMax(0, end - begin - (count - 1) * line);
+    for (int i = 0; i < count; ++i) {
+        cellBegin[i] = begin + i * line + i * room / count;
+        cellEnd[i] = begin + i * line + (i + 1) * room / count;
+    }
+}
+
+// Where the parts of the view lie for one size, in device pixels: the grid lines, the rule and
+// the cells' edges fall on whole pixels, each line one width at any scale, and the cells share
+// out what is left evenly.
 struct Layout
 {
-    QRect title;
-    QRect header;
-    int left[CalendarMonth::Columns + 1] = {};
-    int top[CalendarMonth::Rows + 1] = {};
+    qreal scale = 1; // device pixels to a pixel of the widget
+    QSize size;      // the widget's, in its own pixels
+    int line = 1;    // a grid line, the rule, each step of a cell's 3-D edge
+    int width = 0;
+    int height = 0;
+    int titleBottom = 0;
+    int cellsTop = 0; // the header's rule lies just above
+    int columnBegin[Columns] = {};
+    int columnEnd[Columns] = {};
+    int rowBegin[Rows] = {};
+    int rowEnd[Rows] = {};
 
+    // A day cell within its grid lines.
     QRect cell(int column, int row) const
     {
-        return QRect(QPoint(left[column], top[row]),
-                     QPoint(left[column + 1] - 1, top[row + 1] - 1));
+        return QRect(QPoint(columnBegin[column], rowBegin[row]),
+                     QPoint(columnEnd[column] - 1, rowEnd[row] - 1));
     }
-    QRect headerCell(int column) const
+    // A day cell with the grid lines on its left and top, which a click on them selects.
+    QRect cellSlot(int column, int row) const
     {
-        return QRect(QPoint(left[column], header.top()),
-                     QPoint(left[column + 1] - 1, header.bottom()));
+        const int left = column == 0 ? 0 : columnEnd[column - 1];
+        const int top = row == 0 ? cellsTop : rowEnd[row - 1];
+        return QRect(QPoint(left, top), QPoint(columnEnd[column] - 1, rowEnd[row] - 1));
     }
-    // The cell under `pos`, row by row from the top left, or -1.
-    int cellAt(QPoint pos) const
+    // A weekday's part of the header, its rule included.
+    QRect headerSlot(int column) const
     {
-        if (pos.y() < top[0] || pos.y() >= top[CalendarMonth::Rows])
+        const int left = column == 0 ? 0 : columnEnd[column - 1];
+        return QRect(QPoint(left, titleBottom), QPoint(columnEnd[column] - 1, cellsTop - 1));
+    }
+    // Where a weekday's name is centred: above the rule, within the column's grid lines.
+    QRect nameBox(int column) const
+    {
+        return QRect(QPoint(columnBegin[column], titleBottom),
+                     QPoint(columnEnd[column] - 1, cellsTop - line - 1));
+    }
+    // The narrowest column, which every name must fit.
+    int narrowestColumn() const
+    {
+        int narrowest = columnEnd[0] - columnBegin[0];
+        for (int c = 1; c < Columns; ++c)
+            narrowest = qMin(narrowest, columnEnd[c] - columnBegin[c]);
+        return narrowest;
+    }
+
+    // Device pixels as the widget's own, where its texts are laid out.
+    QRectF toWidget(const QRect &device) const
+    {
+        return QRectF(device.x() / scale, device.y() / scale, device.width() / scale,
+                      device.height() / scale);
+    }
+    // The same, in whole pixels of the widget, each edge rounded, so that neighbours meet.
+    QRect toWidgetPixels(const QRect &device) const
+    {
+        const auto at = [this](int d) { return qRound(d / scale); };
+        return QRect(QPoint(at(device.left()), at(device.top())),
+                     QPoint(at(device.right() + 1) - 1, at(device.bottom() + 1) - 1));
+    }
+
+    // The cell under `pos`, in the widget's pixels, row by row from the top left, or -1.
+    int cellAt(QPointF pos) const
+    {
+        if (!QRectF(QPointF(0, 0), QSizeF(size)).contains(pos))
             return -1;
-        for (int r = 0; r < CalendarMonth::Rows; ++r) {
-            for (int c = 0; c < CalendarMonth::Columns; ++c) {
-                if (cell(c, r).contains(pos))
-                    return r * CalendarMonth::Columns + c;
-            }
-        }
-        return -1;
+        const QPointF at = pos * scale;
+        if (at.y() < cellsTop)
+            return -1;
+        // The last column and row take the widget's last fraction of a device pixel.
+        int column = Columns - 1;
+        while (column > 0 && at.x() < columnEnd[column - 1])
+            --column;
+        int row = Rows - 1;
+        while (row > 0 && at.y() < rowEnd[row - 1])
+            --row;
+        return row * Columns + column;
     }
 };
 
@@ -113,22 +179,34 @@ struct CalendarView::Private
         return qMax(text, selectors);
     }
 
-    // Worked out afresh for each paint and click: cheap, and never stale.
-    Layout computeLayout() const
+    // Worked out afresh for each paint and click: cheap, and never stale. `scale` is the
+    // device pixels to one of the widget's, `origin` where the widget's top left lies on the
+    // device, between two of its pixels as often as not: the screen's ratio and the place in
+    // the window, or a picture's.
+    Layout computeLayout(qreal scale, QPointF origin) const
     {
         Layout l;
-        const int w = q->width();
+        l.scale = scale;
+        l.size = q->size();
+        // One pixel of the design, at least one device pixel, the same for every line.
+        l.line = qMax(1, qRound(scale));
+        // The device pixels the widget's background fills, as the painter rounds its edges.
+        l.width = qRound(origin.x() + q->width() * scale) - qRound(origin.x());
+        l.height = qRound(origin.y() + q->height() * scale) - qRound(origin.y());
         const int titleH = titleHeight();
         const int headerH = q->fontMetrics().height() + 6;
-        l.title = QRect(0, 0, w, titleH);
-        l.header = QRect(0, titleH, w, headerH);
-        const int cellsTop = titleH + headerH;
-        const int cellsH = qMax(0, q->height() - cellsTop);
-        for (int c = 0; c <= CalendarMonth::Columns; ++c)
-            l.left[c] = c * w / CalendarMonth::Columns;
-        for (int r = 0; r <= CalendarMonth::Rows; ++r)
-            l.top[r] = cellsTop + r * cellsH / CalendarMonth::Rows;
+        l.titleBottom = qRound(titleH * scale);
+        l.cellsTop = qMin(l.height, qRound((titleH + headerH) * scale));
+        spread(0, l.width, Columns, settings.verticalGrid ? l.line : 0, l.columnBegin,
+               l.columnEnd);
+        spread(l.cellsTop, l.height, Rows, settings.horizontalGrid ? l.line : 0, l.rowBegin,
+               l.rowEnd);
         return l;
+    }
+    Layout computeLayout() const
+    {
+        const qreal scale = q->devicePixelRatioF();
+        return computeLayout(scale, QPointF(q->mapTo(q->window(), QPoint(0, 0))) * scale);
     }
 
     // The selectors sit at the right of the title row.
@@ -181,116 +259,166 @@ struct CalendarView::Private
 
     void paintTitle(QPainter &p, const Layout &layout) const
     {
-        QRect text = layout.title.adjusted(Margin + 2, 0, -(Margin + 2), 0);
+        QRectF text(Margin + 2, 0, q->width() - 2 * (Margin + 2),
+                    layout.titleBottom / layout.scale);
         Qt::Alignment align = Qt::AlignCenter;
         if (settings.dateSelectors) {
             text.setRight(monthList->geometry().left() - SelectorGap);
             align = Qt::AlignLeft | Qt::AlignVCenter;
         }
-        const QString title = CalendarMonth::title(settings.value, settings.monthNameLength,
-                                                   q->locale());
+        const QFontMetricsF metrics(q->font(), q);
+        const QLocale locale = q->locale();
+        QString title = CalendarMonth::title(settings.value, settings.monthNameLength, locale);
+        // A full month name that does not fit gives way to the short one before it is cut.
+        if (settings.monthNameLength != 0
+            && CalendarMonth::extent(title, metrics).width() > text.width())
+            title = CalendarMonth::title(settings.value, 0, locale);
         p.setPen(colour(settings.monthColor)); // MonthColor: the title's month and year
-        p.drawText(text, int(align), p.fontMetrics().elidedText(title, Qt::ElideRight,
-                                                                text.width()));
+        p.drawText(text, int(align), metrics.elidedText(title, Qt::ElideRight, text.width()));
     }
 
     void paintHeader(QPainter &p, const Layout &layout) const
     {
+        const QFontMetricsF metrics(q->font(), q);
+        // A device pixel less for starting each name on a whole one.
+        const qreal room = (layout.narrowestColumn() - 1) / layout.scale
+                           - CalendarMonth::nameGap(metrics);
+        const CalendarMonth::HeaderNames shown = CalendarMonth::headerNames(
+            settings.firstWeekday, settings.dayNameLength, q->locale(), metrics, room);
         p.setPen(colour(settings.dayColor)); // DayColor: the weekday names
-        for (int c = 0; c < CalendarMonth::Columns; ++c) {
-            const QRect box = layout.headerCell(c).adjusted(2, 0, -2, -1);
-            const QString name = CalendarMonth::weekdayName(
-                CalendarMonth::weekdayInColumn(c, settings.firstWeekday),
-                settings.dayNameLength, q->locale());
-            // Full names may not fit a narrow view; cut them visibly rather than overlap.
-            p.drawText(box, Qt::AlignCenter,
-                       p.fontMetrics().elidedText(name, Qt::ElideRight, box.width()));
+        for (int c = 0; c < Columns; ++c) {
+            const QString &name = shown.names[c];
+            // Centred by what the name covers, ink or advance, so that its gaps to both
+            // neighbours are the same; started on a whole device pixel, where its strokes
+            // are as crisp as the font's hinting makes them.
+            const QRectF box = layout.toWidget(layout.nameBox(c));
+            const QRectF &reach = shown.reach[c];
+            const QPointF start = onDevicePixel(
+                p, QPointF(box.center().x() - reach.center().x(), box.top()));
+            p.drawText(QRectF(start.x(), box.top(), reach.right(), box.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, name);
         }
-        // The header's rule keeps the names apart from the days with the grid turned off.
-        p.fillRect(QRect(0, layout.header.bottom(), q->width(), 1),
-                   colour(CalendarValues::GridLines));
     }
 
-    // Two-pixel 3-D edges: raised is lit from the top left, pressed the reverse. Not
+    // The point nearest `at` that lies on a whole pixel of the painter's device.
+    static QPointF onDevicePixel(const QPainter &p, QPointF at)
+    {
+        const QTransform toDevice = p.deviceTransform();
+        const QPointF device = toDevice.map(at);
+        return toDevice.inverted().map(QPointF(qRound(device.x()), qRound(device.y())));
+    }
+
+    // What is drawn on whole device pixels, with the painter set to them: the cells' faces,
+    // the grid lines and the header's rule.
+    void paintDevicePixels(QPainter &p, const Layout &layout) const
+    {
+        const QColor line = colour(CalendarValues::GridLines);
+        // The header's rule keeps the names apart from the days with the grid turned off.
+        p.fillRect(QRect(0, layout.cellsTop - layout.line, layout.width, layout.line), line);
+        for (int i = 0; i < CalendarMonth::Cells; ++i)
+            paintCellFace(p, layout, i);
+        if (settings.verticalGrid) {
+            for (int c = 1; c < Columns; ++c)
+                p.fillRect(QRect(layout.columnBegin[c] - layout.line, layout.cellsTop,
+                                 layout.line, layout.height - layout.cellsTop),
+                           line);
+        }
+        if (settings.horizontalGrid) {
+            for (int r = 1; r < Rows; ++r)
+                p.fillRect(QRect(0, layout.rowBegin[r] - layout.line, layout.width, layout.line),
+                           line);
+        }
+    }
+
+    // A frame `width` device pixels wide just inside `r`, lit edges and shaded ones apart.
+    static void frame(QPainter &p, const QRect &r, int width, const QColor &topLeft,
+                      const QColor &bottomRight)
+    {
+        p.fillRect(QRect(r.left(), r.top(), r.width(), width), topLeft);
+        p.fillRect(QRect(r.left(), r.top(), width, r.height()), topLeft);
+        p.fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), bottomRight);
+        p.fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()), bottomRight);
+    }
+
+    // The focus's dotted frame just inside `r`: dots `width` square, a dot's width apart.
+    static void dottedFrame(QPainter &p, const QRect &r, int width, const QColor &c)
+    {
+        for (int x = r.left(); x + width <= r.right() + 1; x += 2 * width) {
+            p.fillRect(QRect(x, r.top(), width, width), c);
+            p.fillRect(QRect(x, r.bottom() - width + 1, width, width), c);
+        }
+        for (int y = r.top() + 2 * width; y + 2 * width <= r.bottom() + 1; y += 2 * width) {
+            p.fillRect(QRect(r.left(), y, width, width), c);
+            p.fillRect(QRect(r.right() - width + 1, y, width, width), c);
+        }
+    }
+
+    // Two steps of 3-D edge: raised is lit from the top left, pressed the reverse. Not
     // qDrawWinPanel: its inner lit edge is the midlight, and the cells keep their look.
-    void paintBevel(QPainter &p, const QRect &r) const
+    void paintBevel(QPainter &p, const QRect &r, int step) const
     {
         const QPalette &pal = q->palette();
         const bool raised = settings.cellEffect == CellEffect::Raised;
-        const QColor outerTopLeft = pal.color(raised ? QPalette::Light : QPalette::Dark);
-        const QColor innerTopLeft = pal.color(raised ? QPalette::Light : QPalette::Shadow);
-        const QColor outerBottomRight = pal.color(raised ? QPalette::Shadow : QPalette::Light);
-        const QColor innerBottomRight = pal.color(raised ? QPalette::Dark : QPalette::Light);
-        const auto edges = [&p](const QRect &e, const QColor &topLeft, const QColor &bottomRight) {
-            p.fillRect(QRect(e.left(), e.top(), e.width(), 1), topLeft);
-            p.fillRect(QRect(e.left(), e.top(), 1, e.height()), topLeft);
-            p.fillRect(QRect(e.left(), e.bottom(), e.width(), 1), bottomRight);
-            p.fillRect(QRect(e.right(), e.top(), 1, e.height()), bottomRight);
-        };
-        edges(r, outerTopLeft, outerBottomRight);
-        edges(r.adjusted(1, 1, -1, -1), innerTopLeft, innerBottomRight);
+        frame(p, r, step, pal.color(raised ? QPalette::Light : QPalette::Dark),
+              pal.color(raised ? QPalette::Shadow : QPalette::Light));
+        frame(p, r.adjusted(step, step, -step, -step), step,
+              pal.color(raised ? QPalette::Light : QPalette::Shadow),
+              pal.color(raised ? QPalette::Dark : QPalette::Light));
     }
 
-    void paintCells(QPainter &p, const Layout &layout) const
+    void paintCellFace(QPainter &p, const Layout &layout, int i) const
     {
         const QPalette &pal = q->palette();
-        const QDate today = this->today();
-        // The other months' days are dimmed and the selection filled in the palette's
-        // colours, as far as their numbers still read.
+        const int step = layout.line;
+        const QRect box = layout.cell(i % Columns, i / Columns);
+        if (box.width() < 3 * step || box.height() < 3 * step)
+            return;
+        if (settings.cellEffect != CellEffect::Flat)
+            paintBevel(p, box, step);
+        const int edge = (settings.cellEffect == CellEffect::Flat ? 1 : 2) * step;
+        const QRect inner = box.adjusted(edge, edge, -edge, -edge);
+        const QDate date = CalendarMonth::cellDate(settings.value, settings.firstWeekday, i);
+        const bool selected = date == settings.value;
+        if (selected) {
+            // The selection is filled in the palette's colour, as far as its number reads.
+            p.fillRect(inner, DesignedFace::readable(pal.color(QPalette::Highlight),
+                                                     pal.color(QPalette::HighlightedText),
+                                                     DigitRatio));
+        }
+        const bool today = date == this->today();
+        if (today) {
+            // Today gets a frame, the selection a fill, so both show on one day.
+            const QColor c = pal.color(selected ? QPalette::HighlightedText : QPalette::Highlight);
+            frame(p, inner.adjusted(step, step, -step, -step), step, c, c);
+        }
+        if (selected && q->hasFocus()) {
+            const int in = (today ? 3 : 1) * step; // inside today's frame
+            dottedFrame(p, inner.adjusted(in, in, -in, -in), step,
+                        pal.color(QPalette::HighlightedText));
+        }
+    }
+
+    void paintDayNumbers(QPainter &p, const Layout &layout) const
+    {
+        const QPalette &pal = q->palette();
+        const QLocale locale = q->locale();
+        // The other months' days are dimmed, as far as their numbers still read.
         const QColor dimmed = DesignedFace::readable(
             pal.color(QPalette::Disabled, QPalette::WindowText), colour(CalendarValues::Background),
             DigitRatio);
-        const QColor selectionFill = DesignedFace::readable(
-            pal.color(QPalette::Highlight), pal.color(QPalette::HighlightedText), DigitRatio);
         for (int i = 0; i < CalendarMonth::Cells; ++i) {
-            const int c = i % CalendarMonth::Columns;
-            const int r = i / CalendarMonth::Columns;
+            const QRect box = layout.cell(i % Columns, i / Columns);
             const QDate date = CalendarMonth::cellDate(settings.value, settings.firstWeekday, i);
-            // The grid line lies on a cell's top and left edge; the cell keeps the rest.
-            QRect box = layout.cell(c, r).adjusted(settings.verticalGrid && c > 0 ? 1 : 0,
-                                                   settings.horizontalGrid && r > 0 ? 1 : 0,
-                                                   0, 0);
-            if (box.width() < 3 || box.height() < 3)
+            if (box.width() < 3 * layout.line || box.height() < 3 * layout.line
+                || !CalendarValues::inRange(date))
                 continue;
-            if (settings.cellEffect != CellEffect::Flat)
-                paintBevel(p, box);
-            const int edge = settings.cellEffect == CellEffect::Flat ? 1 : 2;
-            const QRect inner = box.adjusted(edge, edge, -edge, -edge);
             const bool selected = date == settings.value;
             const bool thisMonth = date.month() == settings.value.month();
-            if (selected)
-                p.fillRect(inner, selectionFill);
-            if (date == today) {
-                // Today gets a frame, the selection a fill, so both show on one day.
-                p.setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Highlight));
-                p.drawRect(inner.adjusted(1, 1, -2, -2));
-            }
-            if (selected && q->hasFocus()) {
-                const int in = date == today ? 3 : 1; // inside today's frame
-                p.setPen(QPen(pal.color(QPalette::HighlightedText), 1, Qt::DotLine));
-                p.drawRect(inner.adjusted(in, in, -in - 1, -in - 1));
-            }
-            if (!CalendarValues::inRange(date))
-                continue;
             p.setPen(selected    ? pal.color(QPalette::HighlightedText)
                      : thisMonth ? pal.color(QPalette::WindowText)
                                  : dimmed);
-            p.drawText(box, Qt::AlignCenter, QString::number(date.day()));
-        }
-    }
-
-    void paintGrid(QPainter &p, const Layout &layout) const
-    {
-        const QColor line = colour(CalendarValues::GridLines);
-        const int top = layout.top[0];
-        const int bottom = layout.top[CalendarMonth::Rows];
-        if (settings.verticalGrid) {
-            for (int c = 1; c < CalendarMonth::Columns; ++c)
-                p.fillRect(QRect(layout.left[c], top, 1, bottom - top), line);
-        }
-        if (settings.horizontalGrid) {
-            for (int r = 1; r < CalendarMonth::Rows; ++r)
-                p.fillRect(QRect(0, layout.top[r], q->width(), 1), line);
+            p.drawText(layout.toWidget(box), Qt::AlignCenter,
+                       CalendarMonth::number(date.day(), locale));
         }
     }
 };
@@ -407,23 +535,34 @@ QDate CalendarView::today() const
 
 QRect CalendarView::cellRect(int index) const
 {
-    return d->computeLayout().cell(index % CalendarMonth::Columns, index / CalendarMonth::Columns);
+    const Layout layout = d->computeLayout();
+    return layout.toWidgetPixels(layout.cellSlot(index % Columns, index / Columns));
 }
 
 QRect CalendarView::headerRect(int column) const
 {
-    return d->computeLayout().headerCell(column);
+    const Layout layout = d->computeLayout();
+    return layout.toWidgetPixels(layout.headerSlot(column));
 }
 
 void CalendarView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const Layout layout = d->computeLayout();
+    // The painter's own scale and origin: the screen's at a paint, a picture's when the view
+    // is rendered into one.
+    const QTransform toDevice = p.deviceTransform();
+    const qreal scale = toDevice.m11();
+    const Layout layout = d->computeLayout(scale, toDevice.map(QPointF(0, 0)));
     p.fillRect(rect(), d->colour(CalendarValues::Background));
+    p.save();
+    // In device pixels from the widget's origin: the painter rounds the origin's fraction alike
+    // for every edge, so whole numbers fill whole pixels.
+    p.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale));
+    d->paintDevicePixels(p, layout);
+    p.restore();
     d->paintTitle(p, layout);
     d->paintHeader(p, layout);
-    d->paintCells(p, layout);
-    d->paintGrid(p, layout);
+    d->paintDayNumbers(p, layout);
 }
 
 void CalendarView::resizeEvent(QResizeEvent *event)
@@ -477,7 +616,7 @@ void CalendarView::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    const int index = d->computeLayout().cellAt(event->position().toPoint());
+    const int index = d->computeLayout().cellAt(event->position());
     if (index >= 0)
         d->select(CalendarMonth::cellDate(d->settings.value, d->settings.firstWeekday, index));
     event->accept();

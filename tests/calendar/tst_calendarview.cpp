@@ -5,9 +5,11 @@
 #include "units.h"
 
 #include <QComboBox>
+#include <QPainter>
 #include <QSpinBox>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -31,6 +33,8 @@ private slots:
     void gridLines();
     void bevels_data();
     void bevels();
+    void evenAtEveryScale_data();
+    void evenAtEveryScale();
     void selectors_data();
     void selectors();
     void selectorsChangeTheMonth();
@@ -78,6 +82,17 @@ std::unique_ptr<CalendarView> makeView(int widthTwips = DesignedWidth,
     v->show();
     if (!QTest::qWaitForWindowExposed(v.get()))
         qWarning("view not exposed");
+    return v;
+}
+
+// A view of the designed size with cells of `effect` (0 flat, 1 raised, 2 pressed) and both
+// grids on or off.
+std::unique_ptr<CalendarView> makeStyledView(int effect, bool grid)
+{
+    auto v = makeView();
+    if (!v->set(P::CellEffect, effect) || !v->set(P::HorizontalGrid, grid)
+        || !v->set(P::VerticalGrid, grid))
+        qWarning("styles refused");
     return v;
 }
 
@@ -421,10 +436,7 @@ void tst_CalendarView::bevels()
 {
     QFETCH(int, effect);
     QFETCH(bool, grid);
-    auto v = makeView();
-    QVERIFY(v->set(P::CellEffect, effect));
-    QVERIFY(v->set(P::HorizontalGrid, grid));
-    QVERIFY(v->set(P::VerticalGrid, grid));
+    auto v = makeStyledView(effect, grid);
 
     const QImage img = shot(*v);
     const QPalette &pal = v->palette();
@@ -478,6 +490,104 @@ void tst_CalendarView::bevels()
     };
     QVERIFY(check(lightRows, darkRows, "rows"));
     QVERIFY(check(lightColumns, darkColumns, "columns"));
+}
+
+void tst_CalendarView::evenAtEveryScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<bool>("grid");
+    for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        QTest::addRow("%g, flat grid", scale) << scale << 0 << true;
+        QTest::addRow("%g, raised, with grid", scale) << scale << 1 << true;
+        QTest::addRow("%g, pressed, no grid", scale) << scale << 2 << false;
+    }
+}
+
+// At every scale factor each kind of line is one width, a pixel of the design in whole device
+// pixels, and the cells between the lines differ by a device pixel at most. The view is drawn
+// into a picture at that scale a menu bar's height below its top, as in the window, where its
+// origin falls between device pixels.
+void tst_CalendarView::evenAtEveryScale()
+{
+    QFETCH(double, scale);
+    QFETCH(int, effect);
+    QFETCH(bool, grid);
+    auto v = makeStyledView(effect, grid);
+    constexpr int Below = 21;
+    const QColor outside(255, 0, 255);
+    QImage picture(qCeil(v->width() * scale), qCeil((v->height() + Below) * scale),
+                   QImage::Format_RGB32);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(outside);
+    {
+        QPainter p(&picture);
+        v->render(&p, QPoint(0, Below));
+    }
+    picture.setDevicePixelRatio(1);
+    // The view's own pixels: what it painted of the picture.
+    const QImage img = picture.copy(boundsWhere(picture, [&outside](QRgb px) {
+        return !exactly(outside)(px);
+    }));
+    const int line = qMax(1, qRound(scale));
+    const QPalette &pal = v->palette();
+    const Match gridLine = exactly(paletteColour(*v, Colour::ButtonShadow));
+    const int rule = rowsWhere(img, gridLine, 0.9, 0).value(0, -1);
+    QVERIFY(rule > 0);
+    const int below = rule + line; // the first row of cells
+    const auto widths = [](const QList<QPair<int, int>> &spans) {
+        QList<int> w;
+        for (const auto &[first, last] : spans)
+            w.append(last - first + 1);
+        return w;
+    };
+    const auto allOf = [](const QList<int> &values, int expected) {
+        return !values.isEmpty() && std::all_of(values.begin(), values.end(),
+                                                [expected](int x) { return x == expected; });
+    };
+    const auto even = [](const QList<int> &cells) {
+        const auto [least, most] = std::minmax_element(cells.begin(), cells.end());
+        return *most - *least <= 1;
+    };
+    // The cells between the lines, and between the outer lines and the view's edges.
+    const auto between = [](const QList<QPair<int, int>> &lines, int from, int to) {
+        QList<int> cells;
+        int start = from;
+        for (const auto &[first, last] : lines) {
+            cells.append(first - start);
+            start = last + 1;
+        }
+        cells.append(to - start);
+        return cells;
+    };
+    if (effect == 0) {
+        const auto rows = runs(rowsWhere(img, gridLine, 0.9, 0));
+        const auto columns = runs(columnsWhere(img, gridLine, 0.9, below, img.height()));
+        QCOMPARE(rows.size(), 6); // the rule and five lines
+        QCOMPARE(columns.size(), 6);
+        QVERIFY2(allOf(widths(rows), line), qPrintable(QDebug::toString(widths(rows))));
+        QVERIFY2(allOf(widths(columns), line), qPrintable(QDebug::toString(widths(columns))));
+        const QList<int> cellRows = between(rows.mid(1), below, img.height());
+        const QList<int> cellColumns = between(columns, 0, img.width());
+        QVERIFY2(even(cellRows), qPrintable(QDebug::toString(cellRows)));
+        QVERIFY2(even(cellColumns), qPrintable(QDebug::toString(cellColumns)));
+        return;
+    }
+    // A cell's two steps of edge, each a line wide: lit twice on one side, on the other
+    // its shadow and, within, the dark step; the grid's lines between cells are dark too.
+    const int from = (below + img.height()) / 2; // whole rows of cells, clear of the header
+    const QList<QPair<Match, int>> edges{{exactly(pal.color(QPalette::Light)), 2 * line},
+                                         {exactly(pal.color(QPalette::Shadow)), line},
+                                         {exactly(pal.color(QPalette::Dark)), line}};
+    for (const auto &[edge, width] : edges) {
+        auto rowRuns = runs(rowsWhere(img, edge, 0.5, from));
+        if (!rowRuns.isEmpty() && rowRuns.first().first == from)
+            rowRuns.removeFirst(); // cut by where the look starts
+        const QList<int> across = widths(rowRuns);
+        const QList<int> down = widths(runs(columnsWhere(img, edge, 0.5, from, img.height())));
+        QVERIFY2(allOf(across, width) && allOf(down, width),
+                 qPrintable(QDebug::toString(across) + QDebug::toString(down)));
+    }
 }
 
 void tst_CalendarView::selectors_data()
@@ -919,7 +1029,7 @@ void tst_CalendarView::texts()
     QCOMPARE(month->itemText(11), QString::fromUtf8("Декабрь"));
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     QCOMPARE(CalendarMonth::title(QDate(2026, 12, 9), 2, russian),
-             QString::fromUtf8("Декабрь 2026"));
+             QString::fromUtf8("Декабрь 2026\u202Fг."));
 }
 
 void tst_CalendarView::cells_data()

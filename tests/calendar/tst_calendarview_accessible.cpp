@@ -142,7 +142,7 @@ void tst_CalendarViewAccessible::tableNamesAndHeaders_data()
         << "Saturday, 24 February 2024" << "Friday, 1 March 2024"
         << "Friday, 5 April 2024";
     QTest::newRow("Russian, December 2026 from Monday")
-        << QLocale(QLocale::Russian) << QDate(2026, 12, 22) << 2 << "Декабрь 2026"
+        << QLocale(QLocale::Russian) << QDate(2026, 12, 22) << 2 << "Декабрь 2026\u202Fг."
         << "понедельник" << "воскресенье" << "понедельник, 30 ноября 2026 г."
         << "вторник, 22 декабря 2026 г." << "воскресенье, 10 января 2027 г.";
     QTest::newRow("January of the first year: the days before it are empty")
@@ -152,7 +152,7 @@ void tst_CalendarViewAccessible::tableNamesAndHeaders_data()
         << QLocale::c() << QDate(9999, 12, 31) << 2 << "December 9999" << "Monday" << "Sunday"
         << "Monday, 29 November 9999" << "Friday, 31 December 9999" << "";
     QTest::newRow("Russian, January 2027 from Wednesday")
-        << QLocale(QLocale::Russian) << QDate(2027, 1, 1) << 4 << "Январь 2027" << "среда"
+        << QLocale(QLocale::Russian) << QDate(2027, 1, 1) << 4 << "Январь 2027\u202Fг." << "среда"
         << "вторник" << "среда, 30 декабря 2026 г." << "пятница, 1 января 2027 г."
         << "вторник, 9 февраля 2027 г.";
 }
@@ -405,7 +405,7 @@ void tst_CalendarViewAccessible::settingsRenameWhatTheyChange()
     seen.clear();
     m_view->setLocale(QLocale(QLocale::Russian));
     QCOMPARE(seenOf(QAccessible::NameChanged).size(), 1 + Headers + 42);
-    QCOMPARE(table()->text(QAccessible::Name), QStringLiteral("Декабрь 2026"));
+    QCOMPARE(table()->text(QAccessible::Name), QStringLiteral("Декабрь 2026\u202Fг."));
 }
 
 QTEST_MAIN(tst_CalendarViewAccessible)

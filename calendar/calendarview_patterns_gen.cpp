@@ -1,0 +1,86 @@
+// Writes the month view's table of year-and-month patterns: for every locale ICU knows, and
+// its root, the pattern ICU's date-time pattern generator gives for the skeletons yMMMM and
+// yMMM in the Gregorian calendar. Run by the build; the program reads the table, so that its
+// start-up sets up no part of ICU (which would add over a MiB to its memory before the first
+// picture).
+//
+//   calendarview_patterns_gen OUTPUT
+
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/uclean.h>
+#include <unicode/uloc.h>
+#include <unicode/uversion.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// `text` as the inside of a C++ u"" literal.
+std::string literal(const icu::UnicodeString &text)
+{
+    std::string out;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        const UChar32 c = text.char32At(i);
+        char buffer[16];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += char(c);
+        } else {
+            std::snprintf(buffer, sizeof buffer, c > 0xffff ? "\\U%08X" : "\\u%04X",
+                          unsigned(c));
+            out += buffer;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT\n", argv[0]);
+        return 2;
+    }
+    std::vector<std::string> locales{"root"};
+    for (int32_t i = 0; i < uloc_countAvailable(); ++i)
+        locales.emplace_back(uloc_getAvailable(i));
+    // The program looks a locale up by a binary search of these names.
+    std::sort(locales.begin(), locales.end());
+
+    std::string table = "// Written by calendarview_patterns_gen from the data of ICU "
+                        U_ICU_VERSION ": locale, yMMMM, yMMM.\n";
+    for (const std::string &locale : locales) {
+        UErrorCode status = U_ZERO_ERROR;
+        // The view's dates are Gregorian whatever calendar a locale prefers (Persian for fa).
+        const icu::Locale gregorian((locale + "@calendar=gregorian").c_str());
+        const std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(gregorian, status));
+        const icu::UnicodeString full =
+            U_SUCCESS(status) ? generator->getBestPattern(u"yMMMM", status) : u"";
+        const icu::UnicodeString shortened =
+            U_SUCCESS(status) ? generator->getBestPattern(u"yMMM", status) : u"";
+        if (U_FAILURE(status)) {
+            std::fprintf(stderr, "%s: ICU has no patterns for %s: %s\n", argv[0], locale.c_str(),
+                         u_errorName(status));
+            return 1;
+        }
+        table += "{\"" + locale + "\", u\"" + literal(full) + "\", u\"" + literal(shortened)
+                 + "\"},\n";
+    }
+    u_cleanup(); // ICU's caches freed, for the leak checker of a sanitized build
+
+    FILE *out = std::fopen(argv[1], "w");
+    if (!out || std::fputs(table.c_str(), out) < 0 || std::fclose(out) != 0) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    return 0;
+}
