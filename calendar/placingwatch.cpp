@@ -51,7 +51,9 @@ QTimer *PlacingWatch::timer(Placing::Timer which) const
 void PlacingWatch::begin()
 {
     const QMarginsF frame = WindowFrame::margins(m_window);
-    const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    // The calendar starts on the primary monitor, the one the desktop puts first; wherever
+    // the window was created, the machine centres it there.
+    const QScreen *screen = QGuiApplication::primaryScreen();
     // Late frames and frames that change (a maximized window loses its border) come to the
     // machine from the frame watch.
     new FrameWatch(m_window, frame, [this](QMarginsF now) {
