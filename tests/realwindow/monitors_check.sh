@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The calendar on a display of two monitors side by side (with_xvfb.sh --monitors 2), under
+# openbox:   monitors_check.sh CALENDAR
+# It starts centred on the primary monitor, the left one; moved to the right one, Options
+# (the preloaded dialog's first opening, and a later one) opens centred on that monitor, and
+# the about box and a failure message open centred on the calendar, frames included.
+set -uo pipefail
+here=$(dirname "$(readlink -f "$0")")
+source "$here/x11_lib.sh"
+calendar=$(readlink -f "$1")
+command -v openbox >/dev/null || { echo "SKIP: openbox is not installed (Debian package openbox)"; exit 77; }
+for tool in xdotool xprop xwininfo xrandr; do
+    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+export QT_QPA_PLATFORM=xcb
+trap stop_all EXIT
+# The monitors as xrandr has them, left to right: x y width height each.
+mapfile -t monitors < <(xrandr --listmonitors \
+    | sed -n 's|^ *[0-9]*: [^ ]* \([0-9]*\)/[0-9]*x\([0-9]*\)/[0-9]*+\([0-9]*\)+\([0-9]*\).*|\3 \4 \1 \2|p' | sort -n)
+[ ${#monitors[@]} -eq 2 ] || give_up "the display has two monitors (${#monitors[@]}: $(xrandr --listmonitors | paste -sd' ' -))"
+read -r ax ay aw ah <<<"${monitors[0]}"
+read -r bx by bw bh <<<"${monitors[1]}"
+echo "      monitors ${aw}x$ah at $ax,$ay (primary) and ${bw}x$bh at $bx,$by"
+
+# Qt's runtime folder, which it would otherwise make under /tmp and leave.
+XDG_RUNTIME_DIR=$(mktemp -d)
+scratch_dirs+=("$XDG_RUNTIME_DIR")
+chmod 700 "$XDG_RUNTIME_DIR"
+export XDG_RUNTIME_DIR
+start_wm openbox || give_up "openbox starts"
+# Started in a folder without the what's-new file, whose absence the starter reports.
+work=$(mktemp -d)
+scratch_dirs+=("$work")
+(cd "$work" && ORVANE_PLACING_TRACE=$work/placing exec "$calendar") &
+cal=$!
+started $cal
+main=$(wait_window 20 $cal "Orvane Calendar") || give_up "the calendar window appears"
+settled 5 outer "$main" >/dev/null
+check "start: centred on the primary monitor to 2 px" centred_over "$main" 2 $ax $ay $aw $ah
+
+# The program keeps the window centred while the window manager takes it on; once that has
+# ended, the user moves it to the other monitor, off its centre.
+placing_ended() { grep -q '^# ended' "$work/placing"; }
+must "start-up placing ends" wait_until 15 "placing to end" placing_ended
+xdotool windowmove --sync "$main" $((bx + bw / 8)) $((by + bh / 6)) 2>/dev/null
+read -r mx my mw mh < <(settled 5 outer "$main")
+must "moved: the calendar (outer ${mw}x$mh at $mx,$my) lies on the other monitor" \
+    test "$mx" -ge "$bx" -a $((mx + mw)) -le $((bx + bw)) -a "$my" -ge "$by" -a $((my + mh)) -le $((by + bh))
+
+# focus_main: the calendar active, with the keyboard, as after a click on it.
+focus_main() {
+    timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
+    wait_until 5 "the calendar to have the keyboard" has_focus "$main"
+}
+# close_with_escape WINDOW WHAT: Escape, once WINDOW has the keyboard, closes it.
+close_with_escape() {
+    wait_until 10 "$2 to take the focus" activated "$1"
+    wait_until 5 "$2 to have the keyboard" has_focus "$1"
+    xdotool key --clearmodifiers Escape
+    check "$2: Escape closes it" wait_until 5 "$2 to close" not_viewable "$1"
+}
+
+for opening in first later; do
+    focus_main
+    xdotool key --clearmodifiers alt+c
+    xdotool key o
+    if dialog=$(wait_window 10 $cal "Options"); then
+        settled 5 outer "$dialog" >/dev/null
+        check "Options, $opening opening: centred on the calendar's monitor to 2 px (off by $(offset_over "$dialog" $bx $by $bw $bh))" \
+            centred_over "$dialog" 2 $bx $by $bw $bh
+        close_with_escape "$dialog" "Options"
+    else
+        fail "Alt+C, O opens Options ($opening opening)"
+    fi
+done
+
+focus_main
+xdotool key --clearmodifiers F1
+if about=$(wait_window 10 $cal "About 'Calendar'"); then
+    settled 5 outer "$about" >/dev/null
+    check "About: centred on the calendar to 2 px (off by $(offset_over "$about" $mx $my $mw $mh))" \
+        centred_over "$about" 2 $mx $my $mw $mh
+    close_with_escape "$about" "the about box"
+else
+    fail "F1 opens the about box"
+fi
+
+# The starter's message carries the program's name, as the main window does.
+find_message() {
+    local id
+    for id in $(windows_of $cal --onlyvisible); do
+        [ "$id" != "$main" ] && [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "Orvane Calendar" ] \
+            && { found_message=$id; return 0; }
+    done
+    return 1
+}
+focus_main
+xdotool key --clearmodifiers F3
+if wait_until 10 "the failure message" find_message \
+        && wait_until 10 "the frame of the message" has_extents "$found_message"; then
+    message=$found_message
+    settled 5 outer "$message" >/dev/null
+    check "failure message: centred on the calendar to 2 px (off by $(offset_over "$message" $mx $my $mw $mh))" \
+        centred_over "$message" 2 $mx $my $mw $mh
+    close_with_escape "$message" "the failure message"
+else
+    fail "F3 in a folder without the what's-new file says so in a message"
+fi
+
+focus_main
+xdotool key --clearmodifiers F12
+check "F12 ends the calendar" wait_until 5 "the calendar to end" not_running $cal
+summary
