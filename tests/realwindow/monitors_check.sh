@@ -52,12 +52,17 @@ focus_main() {
     timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
     wait_until 5 "the calendar to have the keyboard" has_focus "$main"
 }
-# close_with_escape WINDOW WHAT: Escape, once WINDOW has the keyboard, closes it.
-close_with_escape() {
-    wait_until 10 "$2 to take the focus" activated "$1"
-    wait_until 5 "$2 to have the keyboard" has_focus "$1"
+# centred_then_closed WHAT WINDOW OVER X Y W H: WINDOW, once settled, lies centred on the
+# rectangle X Y W H (OVER names it) to 2 px; Escape, once it has the keyboard, closes it.
+centred_then_closed() {
+    local what=$1 id=$2 over=$3
+    shift 3
+    settled 5 outer "$id" >/dev/null
+    check "$what: centred on $over to 2 px (off by $(offset_over "$id" "$@"))" centred_over "$id" 2 "$@"
+    wait_until 10 "$what to take the focus" activated "$id"
+    wait_until 5 "$what to have the keyboard" has_focus "$id"
     xdotool key --clearmodifiers Escape
-    check "$2: Escape closes it" wait_until 5 "$2 to close" not_viewable "$1"
+    check "$what: Escape closes it" wait_until 5 "$what to close" not_viewable "$id"
 }
 
 for opening in first later; do
@@ -65,10 +70,7 @@ for opening in first later; do
     xdotool key --clearmodifiers alt+c
     xdotool key o
     if dialog=$(wait_window 10 $cal "Options"); then
-        settled 5 outer "$dialog" >/dev/null
-        check "Options, $opening opening: centred on the calendar's monitor to 2 px (off by $(offset_over "$dialog" $bx $by $bw $bh))" \
-            centred_over "$dialog" 2 $bx $by $bw $bh
-        close_with_escape "$dialog" "Options"
+        centred_then_closed "Options, $opening opening" "$dialog" "the calendar's monitor" $bx $by $bw $bh
     else
         fail "Alt+C, O opens Options ($opening opening)"
     fi
@@ -77,10 +79,7 @@ done
 focus_main
 xdotool key --clearmodifiers F1
 if about=$(wait_window 10 $cal "About 'Calendar'"); then
-    settled 5 outer "$about" >/dev/null
-    check "About: centred on the calendar to 2 px (off by $(offset_over "$about" $mx $my $mw $mh))" \
-        centred_over "$about" 2 $mx $my $mw $mh
-    close_with_escape "$about" "the about box"
+    centred_then_closed "the about box" "$about" "the calendar" $mx $my $mw $mh
 else
     fail "F1 opens the about box"
 fi
@@ -98,11 +97,7 @@ focus_main
 xdotool key --clearmodifiers F3
 if wait_until 10 "the failure message" find_message \
         && wait_until 10 "the frame of the message" has_extents "$found_message"; then
-    message=$found_message
-    settled 5 outer "$message" >/dev/null
-    check "failure message: centred on the calendar to 2 px (off by $(offset_over "$message" $mx $my $mw $mh))" \
-        centred_over "$message" 2 $mx $my $mw $mh
-    close_with_escape "$message" "the failure message"
+    centred_then_closed "the failure message" "$found_message" "the calendar" $mx $my $mw $mh
 else
     fail "F3 in a folder without the what's-new file says so in a message"
 fi
