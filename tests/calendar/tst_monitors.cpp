@@ -105,6 +105,8 @@ void tst_Monitors::boxesFollowTheCalendar_data()
     QTest::addColumn<bool>("onTheScreen"); // centred on the monitor, not on the calendar
     QTest::newRow("about box") << QStringLiteral("about") << false;
     QTest::newRow("failure message") << QStringLiteral("failure") << false;
+    // Counted in the message on screen, which grows by a line.
+    QTest::newRow("failure message, repeated") << QStringLiteral("failure twice") << false;
     // The dialog preloaded at start was centred on the primary monitor then.
     QTest::newRow("Options, first opening") << QStringLiteral("options") << true;
     QTest::newRow("Options, a later opening") << QStringLiteral("options again") << true;
@@ -138,14 +140,19 @@ void tst_Monitors::boxesFollowTheCalendar()
     const auto measure = [&](QWidget *shown) { outer = shown->frameGeometry(); };
     if (box == QLatin1String("about")) {
         whileModal([&] { w.menus().action(Menus::Item::A)->trigger(); }, measure);
-    } else if (box == QLatin1String("failure")) {
+    } else if (box.startsWith(QLatin1String("failure"))) {
         // What's new in a folder without the file: the starter says so in a message.
         QTemporaryDir empty;
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(empty.path()));
         w.menus().action(Menus::Item::Whatsnew)->trigger();
-        QDir::setCurrent(before);
         QTRY_VERIFY(failureMessage());
+        if (box == QLatin1String("failure twice")) {
+            const QSize first = failureMessage()->size();
+            w.menus().action(Menus::Item::Whatsnew)->trigger();
+            QTRY_VERIFY(failureMessage()->size().height() > first.height());
+        }
+        QDir::setCurrent(before);
         measure(failureMessage());
         failureMessage()->close();
     } else {
