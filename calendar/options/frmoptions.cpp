@@ -120,8 +120,9 @@ QPointF frmOptions::centredOn(QRect screen, QSizeF outer)
     const QPointF twips = centredPosition(
         QSizeF(Twips::fromPixels(screen.width()), Twips::fromPixels(screen.height())),
         QSizeF(twipsOf(outer.width()), twipsOf(outer.height())));
-    return QPointF(screen.x() + Twips::toPixels(float(twips.x())),
-                   screen.y() + Twips::toPixels(float(twips.y())));
+    // Not yet rounded to whole pixels: where the client goes inside a frame of fractional
+    // pixels, it is rounded once.
+    return QPointF(screen.topLeft()) + twips / qreal(Twips::PerPixel);
 }
 
 void frmOptions::readView()

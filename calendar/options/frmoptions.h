@@ -44,7 +44,7 @@ public:
     static QPointF centredPosition(QSizeF screen, QSizeF outer);
 
     // Where a window of outer size `outer`, in pixels, has its top left corner when it is
-    // centred on `screen` by centredPosition.
+    // centred on `screen` by centredPosition, in pixels and their fractions.
     static QPointF centredOn(QRect screen, QSizeF outer);
 
     // The About page's texts as they are kept, each line ended by CR LF.
