@@ -114,8 +114,12 @@ Placing::ServerView PlacingWatch::serverView() const
     // The X server's own answers only while the machine compares them: a few round trips.
     if (!m_machine.watchingServer())
         return view;
-    if (const auto real = DesktopWindow::clientPosition(handle))
-        view.place = (QPointF(*real) / handle->devicePixelRatio()).toPoint();
+    if (const auto real = DesktopWindow::clientPosition(handle)) {
+        // Qt scales each screen about its own top left corner, which it keeps in the
+        // server's pixels: a monitor right of another is not at half its place at 2x.
+        const QPoint origin = handle->screen() ? handle->screen()->geometry().topLeft() : QPoint();
+        view.place = (QPointF(*real - origin) / handle->devicePixelRatio() + QPointF(origin)).toPoint();
+    }
     view.viewable = DesktopWindow::isViewable(handle);
     view.framed = DesktopWindow::frameExtents(handle).has_value();
     return view;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The calendar on a display of two monitors side by side (with_xvfb.sh --monitors 2), under
 # openbox:   monitors_check.sh CALENDAR
-# It starts centred on the primary monitor, the left one; moved to the right one, Options
-# (the preloaded dialog's first opening, and a later one) opens centred on that monitor, and
-# the about box and a failure message open centred on the calendar, frames included.
+# It starts centred on the primary monitor, placed there without overruling the window
+# manager at every poll; moved to the other one, Options (the preloaded dialog's first
+# opening, and a later one) opens centred on that monitor, and the about box and a failure
+# message open centred on the calendar, frames included.
 set -uo pipefail
 here=$(dirname "$(readlink -f "$0")")
 source "$here/x11_lib.sh"
@@ -14,9 +15,9 @@ for tool in xdotool xprop xwininfo xrandr; do
 done
 export QT_QPA_PLATFORM=xcb
 trap stop_all EXIT
-# The monitors as xrandr has them, left to right: x y width height each.
-mapfile -t monitors < <(xrandr --listmonitors \
-    | sed -n 's|^ *[0-9]*: [^ ]* \([0-9]*\)/[0-9]*x\([0-9]*\)/[0-9]*+\([0-9]*\)+\([0-9]*\).*|\3 \4 \1 \2|p' | sort -n)
+# The monitors as xrandr has them, the primary one (marked *) first: x y width height each.
+mapfile -t monitors < <(xrandr --listmonitors | awk '$3 ~ /^[0-9]+\/[0-9]+x[0-9]+\/[0-9]+\+[0-9]+\+[0-9]+$/ {
+    split($3, g, /[\/x+]/); print ($2 ~ /^[*]/ ? 0 : 1), g[5], g[6], g[1], g[3] }' | sort -n | cut -d' ' -f2-)
 [ ${#monitors[@]} -eq 2 ] || give_up "the display has two monitors (${#monitors[@]}: $(xrandr --listmonitors | paste -sd' ' -))"
 read -r ax ay aw ah <<<"${monitors[0]}"
 read -r bx by bw bh <<<"${monitors[1]}"
@@ -42,6 +43,10 @@ check "start: centred on the primary monitor to 2 px" centred_over "$main" 2 $ax
 # ended, the user moves it to the other monitor, off its centre.
 placing_ended() { grep -q '^# ended' "$work/placing"; }
 must "start-up placing ends" wait_until 15 "placing to end" placing_ended
+# A window manager that maps the window aside is overruled once or twice; a window taken for
+# elsewhere at every poll, for the whole time placing lasts, was measured on the wrong monitor.
+nudges=$(grep -c '^# nudge' "$work/placing")
+check "start-up placing moved the window back $nudges times, not at every poll" test "$nudges" -lt 10
 xdotool windowmove --sync "$main" $((bx + bw / 8)) $((by + bh / 6)) 2>/dev/null
 read -r mx my mw mh < <(settled 5 outer "$main")
 must "moved: the calendar (outer ${mw}x$mh at $mx,$my) lies on the other monitor" \

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X display of its own:   with_xvfb.sh WxHxDEPTH COMMAND...
-# or on one of several monitors side by side:         with_xvfb.sh --monitors N WxH COMMAND...
+# or on several monitors side by side:   with_xvfb.sh --monitors N [--primary K] WxH COMMAND...
 # Display numbers come from 200 up (weston's XWayland takes the low ones and does not heed
 # other servers' claims there). Each number is first claimed with flock, so that no two of
 # our checks running side by side ever start servers on the same number: a server that lost
@@ -13,16 +13,21 @@
 # only on the file still at its path: one opened before its removal is a claim that ended.
 #
 # With --monitors the server is Xorg on its dummy driver (Debian's xserver-xorg-video-dummy),
-# whose one screen of WxH is split into N monitors of equal width, left to right, the first
-# the primary one: what a desktop of N monitors shows its programs (Qt sees N screens). It
+# whose one screen of WxH is split into N monitors of equal width, left to right, the K-th
+# (the first by default) the primary one: what a desktop of N monitors shows its programs
+# (Qt sees N screens, the primary one where the screen's output is). It
 # runs on a configuration of its own in a scratch folder (-config, -configdir), not the
 # machine's, and ends as Xvfb does, taking its lock and socket with it.
 set -uo pipefail
 source "$(dirname "$(readlink -f "$0")")/x11_lib.sh" # ours
-monitors=0
+monitors=0 primary=1
 if [ "$1" = --monitors ]; then
     monitors=$2
     shift 2
+    if [ "$1" = --primary ]; then
+        primary=$2
+        shift 2
+    fi
 fi
 screen=$1
 shift
@@ -94,18 +99,23 @@ EOF
     }
 fi
 
-# split_screen: the screen as $monitors monitors side by side, the first the primary one.
+# split_screen: the screen as $monitors monitors side by side, the $primary-th the primary
+# one. That one is given the screen's output, first: the output's own monitor would span the
+# whole screen, and Qt takes the monitor of the primary output for its primary screen.
 split_screen() {
-    local i w=$((width / monitors)) mm=$((width / monitors * 254 / 960)) hmm=$((height * 254 / 960))
-    local output
+    local i output
     output=$(xrandr | awk '/ connected/ { print $1; exit }')
-    for ((i = 0; i < monitors; i++)); do
-        # The first takes the output, whose own monitor would span the whole screen.
-        xrandr --setmonitor "$([ $i -eq 0 ] && echo '*')monitor-$((i + 1))" \
-            "$w/${mm}x$height/$hmm+$((i * w))+0" "$([ $i -eq 0 ] && echo "$output" || echo none)" \
-            >/dev/null || return 1
+    xrandr --setmonitor "*monitor-$primary" "$(monitor_geometry "$primary")" "$output" >/dev/null || return 1
+    for ((i = 1; i <= monitors; i++)); do
+        [ "$i" -eq "$primary" ] && continue
+        xrandr --setmonitor "monitor-$i" "$(monitor_geometry "$i")" none >/dev/null || return 1
     done
     [ "$(xrandr --listmonitors | sed -n 's/^Monitors: //p')" = "$monitors" ]
+}
+# monitor_geometry I: the I-th monitor's place and size, with its size in millimetres at 96 dpi.
+monitor_geometry() {
+    local w=$((width / monitors))
+    echo "$w/$((w * 254 / 960))x$height/$((height * 254 / 960))+$((($1 - 1) * w))+0"
 }
 
 first=$((200 + $$ % 500))
