@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The calendar on a display of two monitors side by side (with_xvfb.sh --monitors 2), under
 # openbox:   monitors_check.sh CALENDAR
+# CALENDAR is the tests' calendar_recording, whose trace of its start-up placing tells when
+# placing has ended.
 # It starts centred on the primary monitor, placed there without overruling the window
 # manager at every poll; moved to the other one, Options (the preloaded dialog's first
 # opening, and a later one) opens centred on that monitor, and the about box and a failure
