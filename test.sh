@@ -17,6 +17,8 @@ orvane_install_missing dbus-daemon procps
 # desktop's font set too, Noto's.
 orvane_install_missing xfwm4 metacity mutter kwin-x11 kwin-style-breeze wmctrl weston xwayland \
     qt6-wayland imagemagick stress-ng fonts-noto-core
+# A display of two monitors: Xorg on its dummy driver, its screen split by xrandr.
+orvane_install_missing xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 # The test programs link with lld.
 orvane_install_missing lld
 # clang and its sanitizer runtime build the tips file fuzzer; the package check makes a

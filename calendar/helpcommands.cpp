@@ -4,6 +4,7 @@
 #include "menus.h"
 #include "programstarter.h"
 #include "version.h"
+#include "windowframe.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -49,6 +50,7 @@ void HelpCommands::about()
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, m_window);
     box.setTextFormat(Qt::PlainText);
+    WindowFrame::centreOnOwner(&box);
     box.exec();
 }
 

@@ -51,7 +51,9 @@ QTimer *PlacingWatch::timer(Placing::Timer which) const
 void PlacingWatch::begin()
 {
     const QMarginsF frame = WindowFrame::margins(m_window);
-    const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    // The calendar starts on the primary monitor, the one the desktop puts first; wherever
+    // the window was created, the machine centres it there.
+    const QScreen *screen = QGuiApplication::primaryScreen();
     // Late frames and frames that change (a maximized window loses its border) come to the
     // machine from the frame watch.
     new FrameWatch(m_window, frame, [this](QMarginsF now) {
@@ -112,8 +114,12 @@ Placing::ServerView PlacingWatch::serverView() const
     // The X server's own answers only while the machine compares them: a few round trips.
     if (!m_machine.watchingServer())
         return view;
-    if (const auto real = DesktopWindow::clientPosition(handle))
-        view.place = (QPointF(*real) / handle->devicePixelRatio()).toPoint();
+    if (const auto real = DesktopWindow::clientPosition(handle)) {
+        // Qt scales each screen about its own top left corner, which it keeps in the
+        // server's pixels: a monitor right of another is not at half its place at 2x.
+        const QPoint origin = handle->screen() ? handle->screen()->geometry().topLeft() : QPoint();
+        view.place = (QPointF(*real - origin) / handle->devicePixelRatio() + QPointF(origin)).toPoint();
+    }
     view.viewable = DesktopWindow::isViewable(handle);
     view.framed = DesktopWindow::frameExtents(handle).has_value();
     return view;

@@ -1,5 +1,7 @@
 #include "programstarter.h"
 
+#include "windowframe.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -251,6 +253,7 @@ private:
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Orvane Calendar"),
                                     m_shown.message, QMessageBox::Ok, parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
+        WindowFrame::centreOnOwner(box);
         if (m_shown.count > 1)
             box->setInformativeText(countText(m_shown.count));
         m_box = box;

@@ -5,6 +5,10 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -35,6 +39,20 @@ QSizeF outerSize(const QWidget *window)
     return QSizeF(window->size()).grownBy(frame);
 }
 
+QRectF outerRect(const QWidget *window)
+{
+    return QRectF(window->geometry()).marginsAdded(margins(window));
+}
+
+QScreen *screenOf(const QWidget *window)
+{
+    if (!window)
+        return QGuiApplication::primaryScreen();
+    if (QScreen *under = QGuiApplication::screenAt(outerRect(window).center().toPoint()))
+        return under;
+    return window->screen();
+}
+
 bool learnBeforeMapping(QWidget *window)
 {
     window->winId();
@@ -54,18 +72,101 @@ void placeClient(QWidget *window, QPoint place)
         handle->setGeometry(client);
 }
 
-void keepFramePosition(QWidget *window)
-{
-    const QMarginsF frame = margins(window);
-    placeClient(window, (QPointF(window->pos()) + QPointF(frame.left(), frame.top())).toPoint());
-}
-
 void attachDialog(QWidget *window, QWidget *owner)
 {
     window->winId();
     if (owner && owner->windowHandle())
         window->windowHandle()->setTransientParent(owner->windowHandle());
     DesktopWindow::skipTaskbar(window->windowHandle());
+}
+
+namespace {
+
+// Places a box each time its platform window is about to map: Qt sends the window its show
+// event then, after the box's own (where a message box takes its size) and before the X
+// server is asked to map it, so that the box appears where it belongs from its first frame.
+class BoxCentring : public QObject
+{
+public:
+    BoxCentring(QWidget *box, QWidget *owner, Centring centring)
+        : QObject(box)
+        , m_box(box)
+        , m_owner(owner)
+        , m_centring(std::move(centring))
+    {
+        box->winId();
+        box->windowHandle()->installEventFilter(this);
+        box->installEventFilter(this);
+    }
+
+private:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == m_box->windowHandle())
+            aboutToMap();
+        // A box that grows while it shows (a message given a line more) grows about its
+        // centre: it stays centred, or where the user moved it.
+        if (event->type() == QEvent::Resize && watched == m_box && m_placed
+            && m_box->isVisible() && !event->spontaneous()) {
+            const auto *resize = static_cast<const QResizeEvent *>(event);
+            if (resize->oldSize().isValid()) {
+                const QSize grown = resize->size() - resize->oldSize();
+                placeClient(m_box, m_box->geometry().topLeft()
+                                       - QPoint(grown.width() / 2, grown.height() / 2));
+            }
+        }
+        return false;
+    }
+
+    void aboutToMap()
+    {
+        learnBeforeMapping(m_box);
+        QMarginsF frame = margins(m_box);
+        // Not told before mapping: the frame of a window the same window manager framed.
+        if (frame.isNull() && m_owner)
+            frame = margins(m_owner);
+        place(frame);
+        m_placed = true;
+        if (!m_watch) {
+            m_watch = new FrameWatch(m_box, frame, [this](QMarginsF now) {
+                if (m_box->isVisible())
+                    place(now);
+            });
+        }
+    }
+
+    void place(QMarginsF frame)
+    {
+        const QPointF corner = m_centring(QSizeF(m_box->size()).grownBy(frame));
+        placeClient(m_box, (corner + QPointF(frame.left(), frame.top())).toPoint());
+    }
+
+    QWidget *m_box;
+    QPointer<QWidget> m_owner;
+    Centring m_centring;
+    FrameWatch *m_watch = nullptr;
+    bool m_placed = false; // placed for its first showing
+};
+
+} // namespace
+
+void centreBox(QWidget *box, QWidget *owner, Centring centring)
+{
+    new BoxCentring(box, owner, std::move(centring));
+}
+
+void centreOnOwner(QWidget *box)
+{
+    QWidget *owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+    centreBox(box, owner, [owner = QPointer<QWidget>(owner), box](QSizeF outer) {
+        const QRectF over = owner ? outerRect(owner) : QRectF(screenOf(box)->geometry());
+        QPointF corner = over.center() - QPointF(outer.width(), outer.height()) / 2;
+        // Within reach: a box larger than the monitor keeps its top left corner on it.
+        const QRectF area = screenOf(owner ? owner.data() : box)->availableGeometry();
+        corner.setX(qMax(area.left(), qMin(corner.x(), area.left() + area.width() - outer.width())));
+        corner.setY(qMax(area.top(), qMin(corner.y(), area.top() + area.height() - outer.height())));
+        return corner;
+    });
 }
 
 } // namespace WindowFrame
@@ -122,6 +223,8 @@ FrameWatch::FrameWatch(QWidget *window, QMarginsF known, std::function<void(QMar
         QCoreApplication::instance()->installNativeEventFilter(m_filter);
     }
     window->installEventFilter(this);
+    if (window->isVisible())
+        startPoll();
 }
 
 FrameWatch::~FrameWatch()
@@ -134,14 +237,20 @@ FrameWatch::~FrameWatch()
 
 bool FrameWatch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::Show && !m_poll) {
-        m_polls = Polls;
-        m_poll = new QTimer(this);
-        m_poll->setInterval(PollInterval);
-        connect(m_poll, &QTimer::timeout, this, &FrameWatch::poll);
-        m_poll->start();
-    }
+    if (watched == m_window && event->type() == QEvent::Show)
+        startPoll();
     return false;
+}
+
+void FrameWatch::startPoll()
+{
+    if (m_poll)
+        return;
+    m_polls = Polls;
+    m_poll = new QTimer(this);
+    m_poll->setInterval(PollInterval);
+    connect(m_poll, &QTimer::timeout, this, &FrameWatch::poll);
+    m_poll->start();
 }
 
 void FrameWatch::poll()

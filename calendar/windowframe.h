@@ -7,10 +7,12 @@
 #include <QMarginsF>
 #include <QObject>
 #include <QPoint>
+#include <QRectF>
 #include <QSize>
 
 #include <functional>
 
+class QScreen;
 class QTimer;
 class QWidget;
 
@@ -23,6 +25,13 @@ QMarginsF margins(const QWidget *window);
 // The outer size, frame included, in device-independent pixels.
 QSizeF outerSize(const QWidget *window);
 
+// The outer rectangle, frame included, in device-independent pixels.
+QRectF outerRect(const QWidget *window);
+
+// The monitor that holds `window`: the one under the centre of its outer rectangle (Qt's
+// screen of the window where that centre lies on none); the primary one for no window.
+QScreen *screenOf(const QWidget *window);
+
 // Creates `window`'s platform window and asks the window manager for the frame it will get,
 // waiting a moment for the answer; true when the frame is known before the window maps.
 bool learnBeforeMapping(QWidget *window);
@@ -30,13 +39,22 @@ bool learnBeforeMapping(QWidget *window);
 // Puts `window`'s client at `place`, also as the place its platform window maps at.
 void placeClient(QWidget *window, QPoint place);
 
-// Where `window` was moved (frame included) before it maps, with the frame learnt: places
-// its client inside that frame itself, since Qt would not count a frame it has not seen.
-void keepFramePosition(QWidget *window);
-
 // Keeps a dialog `window` with its `owner`: minimized, restored and stacked with it by
 // window managers that group them, and out of the task bar.
 void attachDialog(QWidget *window, QWidget *owner);
+
+// Where a box goes: the top left of its outer rectangle, for the outer size it has then.
+using Centring = std::function<QPointF(QSizeF outer)>;
+
+// Places `box`, a window the calendar opens over `owner`, where `centring` says, frame
+// included: as its window is about to map, with the frame the window manager tells it then
+// (else the frame it has, else its owner's), and again while it shows whenever its frame
+// comes late or changes. Call once, before the box first shows.
+void centreBox(QWidget *box, QWidget *owner, Centring centring);
+
+// centreBox on the window `box` belongs to (its parent's), kept on the monitor that holds
+// that window as far as it fits there.
+void centreOnOwner(QWidget *box);
 
 } // namespace WindowFrame
 
@@ -44,7 +62,7 @@ void attachDialog(QWidget *window, QWidget *owner);
 // Calls `changed` whenever the frame around it differs from the one it knew: where the window
 // manager publishes frame extents, as they change (maximizing drops a border); elsewhere
 // (Wayland's frames of Qt's own drawing) by polling Qt's frame for two seconds after the
-// window first shows.
+// window first shows (or from now, made for a window showing already).
 class FrameWatch : public QObject
 {
 public:
@@ -55,6 +73,7 @@ public:
 private:
     class Filter;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void startPoll();
     void poll();
     void check();
 

@@ -106,16 +106,23 @@ void frmOptions::centre(QScreen *screen, QSize frameExtra)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->geometry();
     // The frame is known once the window has been shown; before that, as measured earlier.
     QSize outer = frameGeometry().size();
     if (outer == size() && frameExtra.isValid())
         outer += frameExtra;
+    move(centredOn(screen->geometry(), QSizeF(outer)).toPoint());
+}
+
+QPointF frmOptions::centredOn(QRect screen, QSizeF outer)
+{
+    // A frame may take fractions of a device-independent pixel at fractional scales.
+    const auto twipsOf = [](qreal pixels) { return float(pixels) * Twips::PerPixel; };
     const QPointF twips = centredPosition(
-        QSizeF(Twips::fromPixels(area.width()), Twips::fromPixels(area.height())),
-        QSizeF(Twips::fromPixels(outer.width()), Twips::fromPixels(outer.height())));
-    move(area.x() + Twips::toPixels(float(twips.x())),
-         area.y() + Twips::toPixels(float(twips.y())));
+        QSizeF(Twips::fromPixels(screen.width()), Twips::fromPixels(screen.height())),
+        QSizeF(twipsOf(outer.width()), twipsOf(outer.height())));
+    // Not yet rounded to whole pixels: where the client goes inside a frame of fractional
+    // pixels, it is rounded once.
+    return QPointF(screen.topLeft()) + twips / qreal(Twips::PerPixel);
 }
 
 void frmOptions::readView()

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QSizeF>
 
 class CalendarView;
@@ -42,9 +43,9 @@ public:
     // of size `screen`; negative where the window is the larger.
     static QPointF centredPosition(QSizeF screen, QSizeF outer);
 
-    // Centres the dialog again on its screen, now that its frame is known (`frameExtra`
-    // where the window has not been shown yet).
-    void recentre(QSize frameExtra = {}) { centre(screen(), frameExtra); }
+    // Where a window of outer size `outer`, in pixels, has its top left corner when it is
+    // centred on `screen` by centredPosition, in pixels and their fractions.
+    static QPointF centredOn(QRect screen, QSizeF outer);
 
     // The About page's texts as they are kept, each line ended by CR LF.
     static QString aboutText();

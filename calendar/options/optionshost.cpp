@@ -97,14 +97,6 @@ private:
     QPointer<QWidget> m_mainWindow;
 };
 
-// Centres the dialog with the frame the window manager publishes, which Qt may not count
-// yet where it came late, and places its client inside that frame.
-void centreInPublishedFrame(frmOptions *dialog)
-{
-    dialog->recentre(WindowFrame::outerSize(dialog).toSize() - dialog->size());
-    WindowFrame::keepFramePosition(dialog);
-}
-
 } // namespace
 
 OptionsHost::OptionsHost(CalendarView &view, ProgramStarter &starter, QWidget *mainWindow)
@@ -178,17 +170,13 @@ void OptionsHost::open()
     if (!m_dialog)
         load();
     const QPointer<frmOptions> dialog = m_dialog.get();
-    // Owned by the main window for the window manager, off the task bar, and centred with
-    // the frame it is about to get; a frame that comes late or differs centres it again.
+    // Owned by the main window for the window manager, off the task bar, and centred as its
+    // load centred it, on the screen, but with the frame it is about to get and on the
+    // monitor that holds the main window now: the preloaded dialog was centred on the one
+    // that held it at start.
     WindowFrame::attachDialog(dialog, m_mainWindow);
-    QMarginsF centredWith; // the frame its load's centring reckoned with: none yet
-    if (WindowFrame::learnBeforeMapping(dialog)) {
-        centredWith = WindowFrame::margins(dialog);
-        centreInPublishedFrame(dialog);
-    }
-    new FrameWatch(dialog, centredWith, [d = dialog.data()](QMarginsF) {
-        if (d->isVisible())
-            centreInPublishedFrame(d);
+    WindowFrame::centreBox(dialog, m_mainWindow, [main = m_mainWindow](QSizeF outer) {
+        return frmOptions::centredOn(WindowFrame::screenOf(main)->geometry(), outer);
     });
     const ModalGuard guard(dialog, m_mainWindow);
     dialog->exec();
@@ -200,6 +188,6 @@ void OptionsHost::open()
 
 void OptionsHost::load()
 {
-    QScreen *screen = m_mainWindow ? m_mainWindow->screen() : QGuiApplication::primaryScreen();
-    m_dialog = std::make_unique<frmOptions>(m_view, m_starter, m_pending, screen, m_frameExtra);
+    m_dialog = std::make_unique<frmOptions>(m_view, m_starter, m_pending,
+                                            WindowFrame::screenOf(m_mainWindow), m_frameExtra);
 }

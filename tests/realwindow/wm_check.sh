@@ -4,8 +4,9 @@
 #   wm_check.sh WINDOW_MANAGER CALENDAR TIP [MENU_BAR_PROBE]
 # It checks the designed outer and client sizes from the first frame, the centring, the
 # minimum after a real drag of the frame's corner, maximize then restore (also right after
-# start), that Alt alone and F10 mark the menu bar's first title, and that a minimized Options
-# dialog comes back when the main window is activated.
+# start), that Alt alone and F10 mark the menu bar's first title, that the about box opens
+# centred on the calendar, and that a minimized Options dialog comes back when the main
+# window is activated.
 # Exits 77 (skipped) where the window manager is not installed.
 set -uo pipefail
 here=$(dirname "$(readlink -f "$0")")
@@ -174,6 +175,25 @@ if [ -n "${a11y_bus:-}" ] && command -v import >/dev/null && /usr/bin/python3 -c
         timeout 90 /usr/bin/python3 "$here/menubar_mark.py" "$cal" "$main" ${MENU_BAR_SHOTS:+"$MENU_BAR_SHOTS/$name${QT_SCALE_FACTOR:+_scale_$QT_SCALE_FACTOR}"}
 else
     echo "      the menu bar's mark: not read (python3-pyatspi, at-spi2-core, python3-pil, imagemagick)"
+fi
+
+# --- the about box: centred on the calendar, frame included -------------------------------
+timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
+wait_until 5 "the main window to have the keyboard" has_focus "$main"
+xdotool key --clearmodifiers F1
+if about=$(wait_window 10 $cal "About 'Calendar'"); then
+    settled 5 outer "$about" >/dev/null
+    read -r mx my mw mh < <(outer "$main")
+    check "About: centred on the calendar to 2 px (off by $(offset_over "$about" $mx $my $mw $mh))" \
+        centred_over "$about" 2 $mx $my $mw $mh
+    # The key goes to the focus, as a person's does, once the program has the box active.
+    wait_until 10 "the about box to take the focus" activated "$about"
+    wait_until 5 "the about box to have the keyboard" has_focus "$about"
+    wait_until 10 "the about box to show a focused control" answers "$about" "About 'Calendar'"
+    xdotool key --clearmodifiers Escape
+    check "About: Escape closes it" wait_until 5 "the about box to close" not_viewable "$about"
+else
+    fail "F1 opens the about box"
 fi
 
 # --- the Options dialog: centred, off the task bar, never out of reach -------------------

@@ -224,13 +224,29 @@ menu_bar_height() {
 
 # centred ID TOLERANCE: the outer rectangle's centre is that close to the screen's.
 centred() {
-    local x y w h sw sh
-    read -r x y w h < <(outer "$1")
+    local sw sh
     read -r sw sh < <(screen_size)
+    centred_over "$1" "$2" 0 0 "$sw" "$sh"
+}
+# centred_over ID TOLERANCE X Y W H: the outer rectangle's centre is that close to the centre
+# of the rectangle X Y W H (a monitor, or another window's outer rectangle).
+centred_over() {
+    local x y w h dx dy
+    read -r x y w h < <(outer "$1")
     # Twice the centre, so that half pixels count.
-    within $((2 * $2)) $((2 * x + w)) "$sw" && within $((2 * $2)) $((2 * y + h)) "$sh" && return 0
-    echo "      outer ${w}x$h at $x,$y: centre off by $(((2 * x + w - sw) / 2)),$(((2 * y + h - sh) / 2))" >&2
+    dx=$((2 * x + w - 2 * $3 - $5)) dy=$((2 * y + h - 2 * $4 - $6))
+    within $((2 * $2)) $dx 0 && within $((2 * $2)) $dy 0 && return 0
+    echo "      outer ${w}x$h at $x,$y: centre off by $(centre_offset $dx $dy)" >&2
     return 1
+}
+# centre_offset DX DY: twice an offset, as centred_over reckons it, in pixels.
+centre_offset() { awk -v x="$1" -v y="$2" 'BEGIN { printf "%g,%g", x / 2, y / 2 }'; }
+# offset_over ID X Y W H: how far the outer rectangle's centre lies from that rectangle's,
+# right and down, in pixels.
+offset_over() {
+    local x y w h
+    read -r x y w h < <(outer "$1")
+    centre_offset $((2 * x + w - 2 * $2 - $4)) $((2 * y + h - 2 * $3 - $5))
 }
 
 # drag_corner WINDOW: drags the bottom right corner of WINDOW's frame far inwards (280 px
