@@ -127,48 +127,48 @@ QPointF frmOptions::centredOn(QRect screen, QSizeF outer)
 
 void frmOptions::readView()
 {
-    const auto number = [this](P id) { return m_view.get(id).toInt(); };
-    const auto flag = [this](P id) { return m_view.get(id).toBool(); };
+    // Nothing below writes to the view, so one reading of each property serves all its tests.
+    const int firstWeekday = m_view.get(P::FirstWeekday).toInt();
+    const int dayNameLength = m_view.get(P::DayNameLength).toInt();
+    const bool dateSelectors = m_view.get(P::DateSelectors).toBool();
+    const int cellEffect = m_view.get(P::CellEffect).toInt();
+    const bool vertical = m_view.get(P::VerticalGrid).toBool();
+    const bool horizontal = m_view.get(P::HorizontalGrid).toBool();
+    const int monthNameLength = m_view.get(P::MonthNameLength).toInt();
 
+    // Each setting that changes a control runs its handler there and then, so the order
+    // below is the order in which the pending settings are recorded.
     for (const Designed::Weekday &day : Designed::kWeekdays)
-        if (number(P::FirstWeekday) == day.firstWeekday)
+        if (firstWeekday == day.firstWeekday)
             Combo1->setCurrentText(QString::fromUtf8(day.entry));
 
     for (const Designed::NameLength &length : Designed::kDayNameLengths)
-        if (number(P::DayNameLength) == length.viewValue)
+        if (dayNameLength == length.viewValue)
             Combo2->setCurrentText(QString::fromUtf8(length.entry));
 
-    if (flag(P::DateSelectors))
-        Check5->setChecked(true);
-    if (!flag(P::DateSelectors))
-        Check5->setChecked(false);
+    Check5->setChecked(dateSelectors);
 
-    if (number(P::CellEffect) == CellEffect::Flat)
+    // Before the grid boxes, which are still unchecked: "As gird" records no style yet.
+    if (cellEffect == CellEffect::Flat)
         Option4->setChecked(true);
 
-    // The grid boxes follow the view's lines whatever its cells; only the flat styles have
-    // lines of their own.
-    for (const Designed::CellStyle &style : Designed::kCellStyles) {
-        if (style.effect != CellEffect::Flat)
-            continue;
-        const bool horizontal = style.horizontal == Designed::Lines::Shown;
-        const bool vertical = style.vertical == Designed::Lines::Shown;
-        if (flag(P::VerticalGrid) == vertical && flag(P::HorizontalGrid) == horizontal) {
-            Check1->setChecked(horizontal);
-            Check2->setChecked(vertical);
-        }
+    // The grid boxes follow the view's lines whatever its cells, horizontal first; with no
+    // lines at all neither is set.
+    if (horizontal || vertical) {
+        Check1->setChecked(horizontal);
+        Check2->setChecked(vertical);
     }
 
-    for (const Designed::CellStyle &style : Designed::kCellStyles) {
-        if (style.effect == CellEffect::Flat || number(P::CellEffect) != style.effect)
-            continue;
+    // "As cells" checks Raised where neither effect box is checked; then the pair is set to
+    // the view's effect, Pressed first.
+    if (cellEffect == CellEffect::Pressed || cellEffect == CellEffect::Raised) {
         Option5->setChecked(true);
-        Check3->setChecked(style.effect == CellEffect::Pressed);
-        Check4->setChecked(style.effect == CellEffect::Raised);
+        Check3->setChecked(cellEffect == CellEffect::Pressed);
+        Check4->setChecked(cellEffect == CellEffect::Raised);
     }
 
     for (const Designed::NameLength &length : Designed::kMonthNameLengths)
-        if (number(P::MonthNameLength) == length.viewValue)
+        if (monthNameLength == length.viewValue)
             Combo5->setCurrentText(QString::fromUtf8(length.entry));
 
     // Each pending colour starts as the view's own, so an OK without a swatch click leaves

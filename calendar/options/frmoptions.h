@@ -21,12 +21,47 @@ class QCheckBox;
 class QGroupBox;
 class QScreen;
 class TabStrip;
+class TextBox;
 struct PendingSettings;
 namespace Designed {
 struct InterfaceLanguage;
 }
 
-class frmOptions : public QDialog
+// The controls that frmOptions' code uses after its build. Each is kept by the row of the
+// form's table that builds it (frmoptions_form.cpp), which names its member here.
+struct OptionsControls
+{
+    QWidget *picOptions[3] = {};
+    TabStrip *tbsOptions = nullptr;
+    CommandButton *cmdOK = nullptr;
+    CommandButton *cmdCancel = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    OptionButton *Option1 = nullptr;
+    OptionButton *Option2 = nullptr;
+    OptionButton *Option3 = nullptr;
+    OptionButton *Option4 = nullptr;
+    OptionButton *Option5 = nullptr;
+    QCheckBox *Check1 = nullptr;
+    QCheckBox *Check2 = nullptr;
+    QCheckBox *Check3 = nullptr;
+    QCheckBox *Check4 = nullptr;
+    QCheckBox *Check5 = nullptr;
+    DropDownList *Combo1 = nullptr;
+    DropDownList *Combo2 = nullptr;
+    DropDownList *Combo3 = nullptr;
+    DropDownList *Combo5 = nullptr;
+    DropDownList *Combo6 = nullptr;
+    TextBox *Text1 = nullptr;
+    TextBox *Text2 = nullptr;
+    QGroupBox *Frame5 = nullptr;
+    ContactLabel *Label8 = nullptr;
+    ContactLabel *Label9 = nullptr;
+    QList<ColourSwatch *> daySwatches;   // CB1 to CB10
+    QList<ColourSwatch *> monthSwatches; // CB11 to CB20
+};
+
+// The controls are a private base: the dialog's own code names them as members, and only it.
+class frmOptions : public QDialog, private OptionsControls
 {
     Q_OBJECT
 
@@ -95,30 +130,6 @@ private:
     ProgramStarter &m_starter;
     PendingSettings &m_pending;
 
-    QWidget *picOptions[3] = {};
-    TabStrip *tbsOptions = nullptr;
-    CommandButton *cmdOK = nullptr;
-    CommandButton *cmdCancel = nullptr;
-    QGroupBox *Frame1 = nullptr;
-    OptionButton *Option1 = nullptr;
-    OptionButton *Option2 = nullptr;
-    OptionButton *Option3 = nullptr;
-    OptionButton *Option4 = nullptr;
-    OptionButton *Option5 = nullptr;
-    QCheckBox *Check1 = nullptr;
-    QCheckBox *Check2 = nullptr;
-    QCheckBox *Check3 = nullptr;
-    QCheckBox *Check4 = nullptr;
-    QCheckBox *Check5 = nullptr;
-    DropDownList *Combo1 = nullptr;
-    DropDownList *Combo2 = nullptr;
-    DropDownList *Combo3 = nullptr;
-    DropDownList *Combo5 = nullptr;
-    DropDownList *Combo6 = nullptr;
-    ContactLabel *Label8 = nullptr;
-    ContactLabel *Label9 = nullptr;
-    QList<ColourSwatch *> daySwatches;   // CB1 to CB10
-    QList<ColourSwatch *> monthSwatches; // CB11 to CB20
     // The key press the key-down handler saw last, told apart from the next press, which may
     // be kept at the same address, by its key.
     struct Previewed

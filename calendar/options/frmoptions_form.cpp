@@ -18,12 +18,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHash>
 #include <QRadioButton>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 
 // The contact lines' pointer, read without a look through the image plugins.
 #include "hand-cursor.xpm"
@@ -39,11 +45,23 @@ enum class Kind {
     Check,
     Label,     // sized to its text
     Combo,     // choose an entry only
-    Swatch,
     Picture,   // the program icon, sized to the picture
     Text,      // multi-line, borderless, vertical scroll bar
     Contact,   // centred, underlined, sized to its text, hand pointer
 };
+
+// Where the dialog keeps a control that its code uses after the build: a member of the
+// control's own class, or its place in the control array picOptions; nothing for the rest.
+template <class W>
+using Member = W *OptionsControls::*;
+struct Page
+{
+    int index;
+    constexpr bool operator==(const Page &) const = default;
+};
+using Kept = std::variant<std::monostate, Page, Member<TabStrip>, Member<CommandButton>,
+                          Member<QGroupBox>, Member<OptionButton>, Member<QCheckBox>,
+                          Member<DropDownList>, Member<TextBox>, Member<ContactLabel>>;
 
 struct ControlRow
 {
@@ -52,61 +70,72 @@ struct ControlRow
     const char *container; // "" for the dialog's client area
     const char *caption;
     float left, top, width, height;
+    Kept kept = {}; // where the code uses the control after the build
+};
+
+template <class... Handlers>
+struct Overloaded : Handlers...
+{
+    using Handlers::operator()...;
 };
 
 // clang-format off
 constexpr float ClientWidth = 3750;
 constexpr float ClientHeight = 3960;
 
+// The captions and texts below are the design's own, kept letter for letter, its spellings
+// too: "Lenght:", "As &gird", "&Mont", "Confiq", "Help wit", and the thanks' "it's", "gived"
+// and "thinks".
+
 // Top-level controls in their stored order, then each page's controls.
 constexpr ControlRow kControls[] = {
-    // name           kind             container        caption              left   top  width height
-    {"picOptions(0)", Kind::Page,      "",              "",                   120,  480, 3495, 2985},
-    {"cmdCancel",     Kind::Button,    "",              "Cancel",            2760, 3600,  855,  255},
-    {"cmdOK",         Kind::Button,    "",              "OK",                1800, 3600,  855,  255},
-    {"picOptions(2)", Kind::Page,      "",              "",                   120,  600, 3480, 2940},
-    {"picOptions(1)", Kind::Page,      "",              "",                   120,  600, 3495, 2895},
-    {"tbsOptions",    Kind::TabStrip,  "",              "",                   120,  120, 3495, 3315},
+    // name           kind             container        caption              left   top  width height  kept as
+    {"picOptions(0)", Kind::Page,      "",              "",                   120,  480, 3495, 2985, Page{0}},
+    {"cmdCancel",     Kind::Button,    "",              "Cancel",            2760, 3600,  855,  255, &OptionsControls::cmdCancel},
+    {"cmdOK",         Kind::Button,    "",              "OK",                1800, 3600,  855,  255, &OptionsControls::cmdOK},
+    {"picOptions(2)", Kind::Page,      "",              "",                   120,  600, 3480, 2940, Page{2}},
+    {"picOptions(1)", Kind::Page,      "",              "",                   120,  600, 3495, 2895, Page{1}},
+    {"tbsOptions",    Kind::TabStrip,  "",              "",                   120,  120, 3495, 3315, &OptionsControls::tbsOptions},
 
     // The interface frame and its buttons take their captions from the first language.
-    {"Frame1",        Kind::Frame,     "picOptions(0)", "",                     0,  120, 3375,  615},
-    {"Option1",       Kind::Option,    "Frame1",        "",                   120,  240,  975,  255},
-    {"Option2",       Kind::Option,    "Frame1",        "",                  1080,  240,  975,  255},
-    {"Option3",       Kind::Option,    "Frame1",        "",                  2160,  240, 1095,  255},
+    {"Frame1",        Kind::Frame,     "picOptions(0)", "",                     0,  120, 3375,  615, &OptionsControls::Frame1},
+    {"Option1",       Kind::Option,    "Frame1",        "",                   120,  240,  975,  255, &OptionsControls::Option1},
+    {"Option2",       Kind::Option,    "Frame1",        "",                  1080,  240,  975,  255, &OptionsControls::Option2},
+    {"Option3",       Kind::Option,    "Frame1",        "",                  2160,  240, 1095,  255, &OptionsControls::Option3},
     {"fraSample1",    Kind::Frame,     "picOptions(0)", "Calendar",             0,  800, 3375, 1215},
-    {"Option4",       Kind::Option,    "fraSample1",    "As &gird",           240,  240,  855,  255},
-    {"Option5",       Kind::Option,    "fraSample1",    "As &cells",         1920,  240,  855,  195},
-    {"Check1",        Kind::Check,     "fraSample1",    "&Horizontal",        240,  600, 1215,  255},
-    {"Check2",        Kind::Check,     "fraSample1",    "&Vertical",          240,  840,  975,  255},
-    {"Check3",        Kind::Check,     "fraSample1",    "Pr&essed",          1920,  600,  975,  255},
-    {"Check4",        Kind::Check,     "fraSample1",    "Ra&ised",           1920,  840,  975,  195},
+    {"Option4",       Kind::Option,    "fraSample1",    "As &gird",           240,  240,  855,  255, &OptionsControls::Option4},
+    {"Option5",       Kind::Option,    "fraSample1",    "As &cells",         1920,  240,  855,  195, &OptionsControls::Option5},
+    {"Check1",        Kind::Check,     "fraSample1",    "&Horizontal",        240,  600, 1215,  255, &OptionsControls::Check1},
+    {"Check2",        Kind::Check,     "fraSample1",    "&Vertical",          240,  840,  975,  255, &OptionsControls::Check2},
+    {"Check3",        Kind::Check,     "fraSample1",    "Pr&essed",          1920,  600,  975,  255, &OptionsControls::Check3},
+    {"Check4",        Kind::Check,     "fraSample1",    "Ra&ised",           1920,  840,  975,  195, &OptionsControls::Check4},
     {"Frame2",        Kind::Frame,     "picOptions(0)", "Other",                0, 2100, 3375,  855},
-    {"Check5",        Kind::Check,     "Frame2",        "&Show date select",  120,  240, 1575,  255},
+    {"Check5",        Kind::Check,     "Frame2",        "&Show date select",  120,  240, 1575,  255, &OptionsControls::Check5},
 
     {"fraSample2",    Kind::Frame,     "picOptions(1)", "&Day",                 0,    0, 3375, 1395},
     {"Label1",        Kind::Label,     "fraSample2",    "First day:",         120,  240,  630,  195},
-    {"Combo1",        Kind::Combo,     "fraSample2",    "",                   120,  480, 1335,  315},
+    {"Combo1",        Kind::Combo,     "fraSample2",    "",                   120,  480, 1335,  315, &OptionsControls::Combo1},
     {"Label2(0)",     Kind::Label,     "fraSample2",    "Lenght:",           1560,  240,  540,  195},
-    {"Combo2",        Kind::Combo,     "fraSample2",    "",                  1560,  480,  975,  315},
+    {"Combo2",        Kind::Combo,     "fraSample2",    "",                  1560,  480,  975,  315, &OptionsControls::Combo2},
     {"Label3",        Kind::Label,     "fraSample2",    "Size:",             2640,  240,  345,  195},
-    {"Combo3",        Kind::Combo,     "fraSample2",    "",                  2640,  480,  615,  315},
+    {"Combo3",        Kind::Combo,     "fraSample2",    "",                  2640,  480,  615,  315, &OptionsControls::Combo3},
     {"Label6",        Kind::Label,     "fraSample2",    "Color:",             120,  960,  405,  195},
     {"Frame3",        Kind::Frame,     "picOptions(1)", "&Mont",                0, 1440, 3375, 1395},
     {"Label2(1)",     Kind::Label,     "Frame3",        "Lenght:",           1560,  240,  540,  195},
-    {"Combo5",        Kind::Combo,     "Frame3",        "",                  1560,  480,  975,  315},
+    {"Combo5",        Kind::Combo,     "Frame3",        "",                  1560,  480,  975,  315, &OptionsControls::Combo5},
     {"Label5",        Kind::Label,     "Frame3",        "Size:",             2640,  240,  345,  195},
-    {"Combo6",        Kind::Combo,     "Frame3",        "",                  2640,  480,  615,  315},
+    {"Combo6",        Kind::Combo,     "Frame3",        "",                  2640,  480,  615,  315, &OptionsControls::Combo6},
     {"Label7",        Kind::Label,     "Frame3",        "Color:",             120,  960,  405,  195},
 
     {"fraSample3",    Kind::Frame,     "picOptions(2)", "&About",               0,    0, 3375,  915},
     {"Picture1",      Kind::Picture,   "fraSample3",    "",                   120,  240,  480,  480},
-    {"Text1",         Kind::Text,      "fraSample3",    "",                   600,  120, 2175,  735},
+    {"Text1",         Kind::Text,      "fraSample3",    "",                   600,  120, 2175,  735, &OptionsControls::Text1},
     {"Picture2",      Kind::Picture,   "fraSample3",    "",                  2760,  240,  480,  480},
     {"Frame4",        Kind::Frame,     "picOptions(2)", "Thanks",               0,  960, 3375,  975},
-    {"Text2",         Kind::Text,      "Frame4",        "",                   120,  240, 3135,  615},
-    {"Frame5",        Kind::Frame,     "picOptions(2)", "Contacts",             0, 2000, 3375,  855},
-    {"Label8",        Kind::Contact,   "Frame5",        "",                   510,  240, 2355,  195},
-    {"Label9",        Kind::Contact,   "Frame5",        "",                   810,  480, 1695,  195},
+    {"Text2",         Kind::Text,      "Frame4",        "",                   120,  240, 3135,  615, &OptionsControls::Text2},
+    {"Frame5",        Kind::Frame,     "picOptions(2)", "Contacts",             0, 2000, 3375,  855, &OptionsControls::Frame5},
+    {"Label8",        Kind::Contact,   "Frame5",        "",                   510,  240, 2355,  195, &OptionsControls::Label8},
+    {"Label9",        Kind::Contact,   "Frame5",        "",                   810,  480, 1695,  195, &OptionsControls::Label9},
 };
 
 // The swatches: one column per colour, the day row in "&Day", the month row in "&Mont".
@@ -133,27 +162,11 @@ constexpr SwatchRow kSwatches[] = {
     {2880, "CB10", "CB20", 0x00FFFFFF, "White"},
 };
 
-struct TabRow
-{
-    const char *caption;
-    const char *key;
-    const char *toolTip;
-};
-constexpr TabRow kTabs[] = {
-    {"&View",     "View",   "Set Options for View"},
-    {"&Calendar", "Confiq", "Set Options for Calendar interface"},
-    {"&About",    "About",  "Help wit"},
-};
-
-// Each list is named after the label above it, for those who cannot see the two together.
-struct BuddyRow
-{
-    const char *label;
-    const char *list;
-};
-constexpr BuddyRow kListLabels[] = {
-    {"Label1", "Combo1"}, {"Label2(0)", "Combo2"}, {"Label3", "Combo3"},
-    {"Label2(1)", "Combo5"}, {"Label5", "Combo6"},
+// The Thanks text's lines (Text2); the About text's are settings of the build.
+constexpr const char *const kThanks[] = {
+    "- to Microsoft for it's calendar OCX that ",
+    "  gived me a fantasy.",
+    "- to you (all users) for discus & new thinks.",
 };
 
 // The size lists' entries, each with its number as item data.
@@ -167,6 +180,124 @@ constexpr SizeRow kSizes[] = {
     {"18", 18}, {"20", 20}, {"22", 22}, {"24", 24}, {"26", 26}, {"28", 28}, {"36", 36},
     {"48", 48}, {"72", 72},
 };
+struct TabRow
+{
+    const char *caption;
+    const char *key;
+    const char *toolTip;
+};
+constexpr TabRow kTabs[] = {
+    {"&View",     "View",   "Set Options for View"},
+    {"&Calendar", "Confiq", "Set Options for Calendar interface"},
+    {"&About",    "About",  "Help wit"},
+};
+// clang-format on
+
+// The row of the control named `name`, found while compiling: a name that no row has
+// does not compile.
+consteval std::size_t rowOf(std::string_view name)
+{
+    for (std::size_t row = 0; row < std::size(kControls); ++row)
+        if (name == kControls[row].name)
+            return row;
+    throw "no control of this name in kControls";
+}
+
+// Each row's container as the row that builds it, or TopLevel for the dialog itself.
+constexpr std::size_t TopLevel = std::size(kControls);
+consteval auto containerRows()
+{
+    std::array<std::size_t, std::size(kControls)> rows{};
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const std::string_view container = kControls[row].container;
+        rows[row] = container.empty() ? TopLevel : rowOf(container);
+        if (rows[row] != TopLevel) {
+            const Kind kind = kControls[rows[row]].kind;
+            if (rows[row] > row || (kind != Kind::Page && kind != Kind::Frame))
+                throw "a container is a page or frame built before what it holds";
+        }
+    }
+    return rows;
+}
+constexpr auto kContainerRows = containerRows();
+
+// Whether makeControl builds a control of this kind as a W.
+template <class W>
+constexpr bool isBuiltAs(Kind kind)
+{
+    switch (kind) {
+    case Kind::Page: return std::is_base_of_v<W, QWidget>;
+    case Kind::Button: return std::is_base_of_v<W, CommandButton>;
+    case Kind::TabStrip: return std::is_base_of_v<W, TabStrip>;
+    case Kind::Frame: return std::is_base_of_v<W, FrameBox>;
+    case Kind::Option: return std::is_base_of_v<W, OptionButton>;
+    case Kind::Check: return std::is_base_of_v<W, CheckBox>;
+    case Kind::Label:
+    case Kind::Picture: return std::is_base_of_v<W, QLabel>;
+    case Kind::Combo: return std::is_base_of_v<W, DropDownList>;
+    case Kind::Text: return std::is_base_of_v<W, TextBox>;
+    case Kind::Contact: return std::is_base_of_v<W, ContactLabel>;
+    }
+    return false;
+}
+
+// Each member is kept by one row, of a kind that is built as the member's class, so the
+// build stores every control without a cast that could fail.
+consteval bool keptAsBuilt()
+{
+    for (std::size_t row = 0; row < std::size(kControls); ++row) {
+        const ControlRow &control = kControls[row];
+        const bool asBuilt = std::visit(
+            Overloaded{
+                [](std::monostate) { return true; },
+                [&](Page page) {
+                    return control.kind == Kind::Page && page.index >= 0 && page.index < 3;
+                },
+                [&]<class W>(Member<W>) { return isBuiltAs<W>(control.kind); },
+            },
+            control.kept);
+        if (!asBuilt)
+            return false;
+        for (std::size_t other = 0; other < row; ++other)
+            if (!std::holds_alternative<std::monostate>(control.kept)
+                && kControls[other].kept == control.kept)
+                return false;
+    }
+    return true;
+}
+static_assert(keptAsBuilt());
+
+// Each list is named after the label above it, for those who cannot see the two together.
+struct BuddyRow
+{
+    std::size_t label;
+    std::size_t list;
+};
+constexpr BuddyRow kListLabels[] = {
+    {rowOf("Label1"), rowOf("Combo1")},    {rowOf("Label2(0)"), rowOf("Combo2")},
+    {rowOf("Label3"), rowOf("Combo3")},    {rowOf("Label2(1)"), rowOf("Combo5")},
+    {rowOf("Label5"), rowOf("Combo6")},
+};
+static_assert(std::ranges::all_of(kListLabels, [](const BuddyRow &row) {
+    return kControls[row.label].kind == Kind::Label && kControls[row.list].kind == Kind::Combo;
+}));
+
+// clang-format off
+// The two rows of swatches: which name of a column, in which frame, told how, kept where.
+struct SwatchLine
+{
+    const char *SwatchRow::*name;
+    std::size_t frame;
+    const char *accessiblePrefix;
+    QList<ColourSwatch *> OptionsControls::*kept;
+};
+constexpr SwatchLine kSwatchLines[] = {
+    {&SwatchRow::day,   rowOf("fraSample2"), "Day color: ",   &OptionsControls::daySwatches},
+    {&SwatchRow::month, rowOf("Frame3"),     "Month color: ", &OptionsControls::monthSwatches},
+};
+static_assert(std::ranges::all_of(kSwatchLines, [](const SwatchLine &line) {
+    return kControls[line.frame].kind == Kind::Frame;
+}));
 // clang-format on
 
 // "MS Sans Serif" 8.25 pt where it exists; elsewhere a face of the same narrow build, so
@@ -189,7 +320,7 @@ int px(float twips)
 }
 
 // Each line ended by CR LF, as the texts are kept.
-QString linesOf(std::initializer_list<const char *> lines)
+QString linesOf(std::span<const char *const> lines)
 {
     QString all;
     for (const char *line : lines)
@@ -206,17 +337,6 @@ void fill(QComboBox *list, const Row (&rows)[N], Text entry, Data itemData, bool
     if (sorted)
         list->model()->sort(0);
     list->setCurrentIndex(-1);
-}
-
-// A designed control by its name and kind. A missing or mistyped control is a fault in the
-// tables above, so it stops the program with its name rather than go on with a bad pointer.
-template <typename T>
-T *designed(const QHash<QString, QWidget *> &byName, const char *name)
-{
-    T *control = qobject_cast<T *>(byName.value(text(name)));
-    if (Q_UNLIKELY(!control))
-        qFatal("frmOptions: no %s named %s", T::staticMetaObject.className(), name);
-    return control;
 }
 
 QWidget *makeControl(const ControlRow &row, QWidget *container)
@@ -254,21 +374,6 @@ QWidget *makeControl(const ControlRow &row, QWidget *container)
     case Kind::Combo:
         w = new DropDownList(container);
         break;
-    case Kind::Swatch: {
-        const SwatchRow *swatch = nullptr;
-        for (const SwatchRow &s : kSwatches)
-            if (qstrcmp(s.day, row.name) == 0 || qstrcmp(s.month, row.name) == 0)
-                swatch = &s;
-        Q_ASSERT(swatch);
-        const bool day = qstrcmp(swatch->day, row.name) == 0;
-        auto *button = new ColourSwatch(swatch->colour, container);
-        button->setToolTip(text(swatch->colourName));
-        button->setAccessibleName((day ? QStringLiteral("Day color: ")
-                                       : QStringLiteral("Month color: "))
-                                  + text(swatch->colourName));
-        w = button;
-        break;
-    }
     case Kind::Picture: {
         auto *picture = new QLabel(container);
         const QPixmap icon = Images::pixmap(QStringLiteral(":/calendar-32.xpm"), "xpm");
@@ -309,18 +414,30 @@ QWidget *makeControl(const ControlRow &row, QWidget *container)
     return w;
 }
 
+// One swatch of a column, in the day or the month row.
+ColourSwatch *makeSwatch(const SwatchRow &column, const SwatchLine &line, QWidget *frame)
+{
+    auto *swatch = new ColourSwatch(column.colour, frame);
+    swatch->setObjectName(text(column.*line.name));
+    swatch->setGeometry(px(column.left), px(SwatchTop), px(SwatchSide), px(SwatchSide));
+    swatch->setToolTip(text(column.colourName));
+    swatch->setAccessibleName(text(line.accessiblePrefix) + text(column.colourName));
+    return swatch;
+}
+
 } // namespace
 
 QString frmOptions::aboutText()
 {
-    return linesOf({AboutSettings::Name, AboutSettings::Credit, AboutSettings::Version, "",
-                    AboutSettings::Rights, AboutSettings::Freeware});
+    const char *const lines[] = {AboutSettings::Name,   AboutSettings::Credit,
+                                 AboutSettings::Version, "",
+                                 AboutSettings::Rights, AboutSettings::Freeware};
+    return linesOf(lines);
 }
 
 QString frmOptions::thanksText()
 {
-    return linesOf({"- to Microsoft for it's calendar OCX that ", "  gived me a fantasy.",
-                    "- to you (all users) for discus & new thinks."});
+    return linesOf(kThanks);
 }
 
 frmOptions::frmOptions(CalendarView &view, ProgramStarter &starter, PendingSettings &pending,
@@ -351,50 +468,25 @@ frmOptions::~frmOptions() = default;
 
 void frmOptions::build()
 {
-    QHash<QString, QWidget *> byName;
-    byName.insert(QString(), this);
-    auto add = [&](const ControlRow &row) {
-        QWidget *container = designed<QWidget>(byName, row.container);
-        QWidget *w = makeControl(row, container);
-        byName.insert(w->objectName(), w);
-    };
-    for (const ControlRow &row : kControls)
-        add(row);
-    for (const SwatchRow &swatch : kSwatches) {
-        add({swatch.day, Kind::Swatch, "fraSample2", "", swatch.left, SwatchTop, SwatchSide,
-             SwatchSide});
-        add({swatch.month, Kind::Swatch, "Frame3", "", swatch.left, SwatchTop, SwatchSide,
-             SwatchSide});
+    // Every control in the tables' order, each into its container and, where the code uses
+    // it afterwards, into the member its row names.
+    std::array<QWidget *, std::size(kControls)> built{};
+    OptionsControls &controls = *this;
+    for (std::size_t row = 0; row < built.size(); ++row) {
+        const ControlRow &control = kControls[row];
+        const std::size_t container = kContainerRows[row];
+        QWidget *w = makeControl(control, container == TopLevel ? this : built[container]);
+        built[row] = w;
+        std::visit(Overloaded{
+                       [](std::monostate) {},
+                       [&](Page page) { picOptions[page.index] = w; },
+                       [&]<class W>(Member<W> member) { controls.*member = static_cast<W *>(w); },
+                   },
+                   control.kept);
     }
-
-    for (int i = 0; i < 3; ++i)
-        picOptions[i] = designed<QWidget>(
-            byName, QStringLiteral("picOptions(%1)").arg(i).toLatin1().constData());
-    tbsOptions = designed<TabStrip>(byName, "tbsOptions");
-    cmdOK = designed<CommandButton>(byName, "cmdOK");
-    cmdCancel = designed<CommandButton>(byName, "cmdCancel");
-    Frame1 = designed<QGroupBox>(byName, "Frame1");
-    Option1 = designed<OptionButton>(byName, "Option1");
-    Option2 = designed<OptionButton>(byName, "Option2");
-    Option3 = designed<OptionButton>(byName, "Option3");
-    Option4 = designed<OptionButton>(byName, "Option4");
-    Option5 = designed<OptionButton>(byName, "Option5");
-    Check1 = designed<QCheckBox>(byName, "Check1");
-    Check2 = designed<QCheckBox>(byName, "Check2");
-    Check3 = designed<QCheckBox>(byName, "Check3");
-    Check4 = designed<QCheckBox>(byName, "Check4");
-    Check5 = designed<QCheckBox>(byName, "Check5");
-    Combo1 = designed<DropDownList>(byName, "Combo1");
-    Combo2 = designed<DropDownList>(byName, "Combo2");
-    Combo3 = designed<DropDownList>(byName, "Combo3");
-    Combo5 = designed<DropDownList>(byName, "Combo5");
-    Combo6 = designed<DropDownList>(byName, "Combo6");
-    Label8 = designed<ContactLabel>(byName, "Label8");
-    Label9 = designed<ContactLabel>(byName, "Label9");
-    for (const SwatchRow &swatch : kSwatches) {
-        daySwatches.append(designed<ColourSwatch>(byName, swatch.day));
-        monthSwatches.append(designed<ColourSwatch>(byName, swatch.month));
-    }
+    for (const SwatchRow &column : kSwatches)
+        for (const SwatchLine &line : kSwatchLines)
+            (controls.*line.kept).append(makeSwatch(column, line, built[line.frame]));
 
     // The pages lie over the tab strip's pane, below its row of tabs.
     tbsOptions->lower();
@@ -403,7 +495,7 @@ void frmOptions::build()
     tbsOptions->setSelectedIndex(1);
 
     for (const BuddyRow &row : kListLabels)
-        designed<QLabel>(byName, row.label)->setBuddy(designed<DropDownList>(byName, row.list));
+        static_cast<QLabel *>(built[row.label])->setBuddy(built[row.list]);
 
     // The first-day and length lists hold item data 0; the size lists hold their numbers.
     const auto zero = [](const auto &) { return 0; };
@@ -419,12 +511,10 @@ void frmOptions::build()
     showLanguage(Designed::kInterfaceLanguages[0]);
     Option1->setChecked(true);
 
-    auto *text1 = designed<TextBox>(byName, "Text1");
-    auto *text2 = designed<TextBox>(byName, "Text2");
     // The texts keep their CR LF line ends; the editor shows a line break for each.
-    text1->setPlainText(aboutText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    text2->setPlainText(thanksText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    QTextCursor all(text1->document());
+    Text1->setPlainText(aboutText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    Text2->setPlainText(thanksText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QTextCursor all(Text1->document());
     all.select(QTextCursor::Document);
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
@@ -440,9 +530,8 @@ void frmOptions::build()
     };
     // The links' blue and red are fixed: on a dark desktop their frame takes the light
     // palette they were chosen against (see designedface.h).
-    auto *contacts = designed<FrameBox>(byName, "Frame5");
-    DesignedFace::keep(contacts);
-    contacts->setAutoFillBackground(true);
+    DesignedFace::keep(Frame5);
+    Frame5->setAutoFillBackground(true);
     placeContact(Label8, text(BuildSettings::WebSite), 0x00FF0000);
     placeContact(Label9, text(BuildSettings::ContactEmail), 0x000000FF);
     // The e-mail link is the one that acts, so the keyboard can reach it as well.
