@@ -45,17 +45,16 @@ werror=OFF
 # script ends first; not in a session of its own, which the kernel would schedule as a group
 # of its own, as much as this script's, whatever the class. Its output follows the first
 # build's.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_WERROR=$werror \
-      -DORVANE_BUILD_TESTS=ON -DORVANE_SANITIZE=ON >/dev/null
+cmake --preset asan -DORVANE_WERROR=$werror >/dev/null
 set -m
-chrt --idle 0 cmake --build build-asan --parallel </dev/null >build-asan/build.log 2>&1 &
+chrt --idle 0 cmake --build --preset asan </dev/null >build-asan/build.log 2>&1 &
 asan_build=$!
 set +m
 trap 'kill -- -$asan_build 2>/dev/null' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-orvane_build -DORVANE_WERROR=$werror -DORVANE_BUILD_TESTS=ON
+orvane_build -DORVANE_WERROR=$werror
 
 echo "== The sanitizer build =="
 built=0
@@ -67,11 +66,9 @@ cat build-asan/build.log
 # Two tests a processor: most of a real-window check's time is spent waiting on the window
 # system (the fuzzer, busy throughout, counts as two).
 jobs=$((2 * $(nproc)))
-(cd build && ctest --output-on-failure --parallel "$jobs")
+ctest --preset default --parallel "$jobs"
 
+# The sanitizers' options and the tests they leave out are the asan test preset's
+# (CMakePresets.json).
 echo "== The same suite under the sanitizers =="
-cd build-asan
-ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-LSAN_OPTIONS=suppressions=$PWD/../tests/sanitizers/lsan.supp:print_suppressions=0 \
-ctest --output-on-failure --parallel "$jobs" --label-exclude no-sanitizer
+ctest --preset asan --parallel "$jobs"

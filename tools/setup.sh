@@ -63,8 +63,8 @@ orvane_generate_locales() {
     "${as_root[@]}" locale-gen >/dev/null
 }
 
-# orvane_build [cmake arguments...] [-- targets...]: configures build/ and builds the
-# targets named, or everything.
+# orvane_build [cmake arguments...] [-- targets...]: configures build/ (the default preset of
+# CMakePresets.json) and builds the targets named, or everything.
 orvane_build() {
     local top args=() targets=() target
     top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -73,6 +73,7 @@ orvane_build() {
         shift
         for target in "$@"; do targets+=(--target "$target"); done
     fi
-    cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${args[@]}" >/dev/null \
-        && cmake --build "$top/build" --parallel "${targets[@]}"
+    # cmake --build and ctest read the presets from the folder they start in.
+    (cd "$top" && cmake --preset default "${args[@]}" >/dev/null \
+        && cmake --build --preset default "${targets[@]}")
 }
