@@ -270,6 +270,24 @@ drag_corner() {
     for step in 10 40 80 120 160 200 240 280; do
         timeout 5 xdotool mousemove --sync $((cx - step)) $((cy - step))
     done
+    # A window manager that waits for the client's picture before it resizes again (mutter,
+    # with the sync counter Qt offers) drops the motions that came meanwhile, and ends the drag
+    # at the last size it made: a motion at the last point, until the size holds, gives it
+    # the last one again.
+    local last now held=0 _
+    last=$(outer "$1")
+    for _ in $(seq 20); do
+        timeout 5 xdotool mousemove --sync $((cx - 279)) $((cy - 279))
+        timeout 5 xdotool mousemove --sync $((cx - 280)) $((cy - 280))
+        sleep 0.2
+        now=$(outer "$1")
+        if [ "$now" = "$last" ]; then
+            held=$((held + 1))
+            [ "$held" -ge 2 ] && break
+        else
+            held=0 last=$now
+        fi
+    done
     xdotool mouseup 1
 }
 
