@@ -4,6 +4,7 @@
 # screen, and F12 must end the program.
 set -uo pipefail
 source "$(dirname "$(readlink -f "$0")")/../realwindow/x11_lib.sh"
+need_figures
 program=$(readlink -f "$1")
 export QT_QPA_PLATFORM=xcb
 trap stop_all EXIT
