@@ -1,7 +1,9 @@
+#!/usr/bin/env bash
 # Sourced by the real-window checks: measuring X windows as the window manager frames them,
-# waiting by polling with a bound and a message, and ending what the check started by PID.
-# Measures come from xwininfo and the EWMH frame extents; xdotool's geometry of a framed
-# window is off by the frame.
+# starting a window manager, waiting by polling with a bound and a message, and ending what
+# the check started by PID. Measures come from xwininfo and the EWMH frame extents; xdotool's
+# geometry of a framed window is off by the frame. The Python checks take the same helpers
+# through x11_lib.py, which runs this file as a program (at its end).
 
 # The designed figures, each in pixels at 96 dpi (designed_main_w: the main window's client
 # width, ...) and in the twips it is drawn in (designed_main_w_twips): the build writes them
@@ -391,3 +393,25 @@ find_popup() {
     done
     return 1
 }
+
+# Run as a program, it lends the Python checks (x11_lib.py) these same helpers:
+#   x11_lib.sh window-manager NAME   starts NAME as start_wm does, prints "ready" once it
+#                                    manages windows, and runs until ended (TERM), ending
+#                                    what it started by PID; fails if NAME does not start
+#   x11_lib.sh client|outer WINDOW   the window's client or outer rectangle: x y width height
+#   x11_lib.sh window PID TITLE      the id of a viewable window of PID titled TITLE, or fails
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    case "${1:-}:$#" in
+        window-manager:2)
+            trap stop_all EXIT
+            trap 'exit 0' TERM INT
+            start_wm "$2" || exit 1
+            echo ready
+            # A signal ends the wait, and its trap the run; so does the window manager's end.
+            wait "$wm" ;;
+        client:2 | outer:2) "$1" "$2" ;;
+        window:3) find_window "$2" "$3" && echo "$found_window" ;;
+        *) sed -n '/^# Run as a program/,/^if /{/^#/s/^# \{0,1\}//p}' "$0" >&2
+           exit 2 ;;
+    esac
+fi
