@@ -24,7 +24,7 @@ display_works() {
 }
 
 orvane_install_missing "${ORVANE_PACKAGES[@]}" x11-utils
-display_works || orvane_install_missing xvfb xauth imagemagick xdotool
+display_works || orvane_install_missing xvfb imagemagick xdotool
 orvane_build -- "$program"
 
 # The calendar opens its what's-new file from the folder it starts in; tip reads its
@@ -39,9 +39,10 @@ fi
 shot=$PWD/build/$program-screenshot.png
 echo "No display reachable: starting $program on a virtual X display."
 # The virtual display's session has a runtime folder of its own, as a desktop session does.
+# The display is the tests' own kind (with_xvfb.sh), on a number no other server holds.
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
-XDG_RUNTIME_DIR=$runtime xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+XDG_RUNTIME_DIR=$runtime tests/realwindow/with_xvfb.sh 1280x800x24 bash -c '
     cd "$1" || exit 1
     "$2" & pid=$!
     status=0

@@ -22,8 +22,9 @@ platform=${3:-offscreen}
 [[ $minutes =~ ^[0-9]+([.][0-9]+)?$ && $kinds =~ ^[0-9]+$ && $platform =~ ^(offscreen|xcb)$ ]] \
     || { sed -n '8p' "$0" | sed 's/^# *//' >&2; exit 2; }
 
-# The bench folder's other programs need the X headers; the run needs Xvfb and a session bus.
-orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb xauth dbus-daemon libx11-dev \
+# The bench folder's other programs need the X headers; the run needs Xvfb (and xdpyinfo, by
+# which with_xvfb.sh knows it ready) and a session bus.
+orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb x11-utils dbus-daemon libx11-dev \
     libxdamage-dev libxfixes-dev
 build=$top/build-soak
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_BENCH=ON \
@@ -49,7 +50,7 @@ chmod +x "$out/bin/xdg-open"
 
 echo "Soaking for $minutes minute(s) on $platform; samples in $out/samples.txt" >&2
 display=()
-[ "$platform" = xcb ] && display=(xvfb-run -a -s "-screen 0 1280x800x24 -noreset")
+[ "$platform" = xcb ] && display=("$top/tests/realwindow/with_xvfb.sh" 1280x800x24)
 cd "$out/start-folder"
 PATH=$out/bin:$PATH QT_QPA_PLATFORM=$platform \
     dbus-run-session -- "${display[@]}" \

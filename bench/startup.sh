@@ -28,6 +28,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/tools/setup.sh"
 
+args=("$@")
 pairs=40
 callgrind_runs=5
 callgrind=yes
@@ -56,10 +57,12 @@ while [ $# -gt 0 ]; do
 done
 [[ $pairs =~ ^[1-9][0-9]*$ && $callgrind_runs =~ ^[1-9][0-9]*$ ]] || usage
 
-# What the bench needs beyond the build: the virtual display, a session bus as a desktop has,
-# valgrind, the X headers of the probe, and fontconfig's tools to tell the font set.
-orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb dbus-daemon dbus-session-bus-common \
-    valgrind libx11-dev libxdamage-dev libxfixes-dev fontconfig
+# What the bench needs beyond the build: the virtual display (xdpyinfo tells it ready), a
+# session bus as a desktop has, valgrind, the X headers of the probe, and fontconfig's tools to
+# tell the font set. Once built, the bench runs itself again on the display (below).
+[ -n "${STARTUP_BENCH_ON_X:-}" ] \
+    || orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb x11-utils dbus-daemon \
+        dbus-session-bus-common valgrind libx11-dev libxdamage-dev libxfixes-dev fontconfig
 
 # noto_all_fonts: unpacks Debian's whole Noto set into build/bench-fonts/ once and writes the
 # fontconfig file that adds it to the system's fonts with Noto Sans as the interface font.
@@ -116,7 +119,14 @@ if [ -z "$tip" ] && grep -qs 'qt_add_executable(tip\b' "$top/tip/CMakeLists.txt"
     tip=$top/build/tip/tip
     targets+=(tip)
 fi
-orvane_build -DORVANE_BUILD_BENCH=ON -- "${targets[@]}"
+if [ -z "${STARTUP_BENCH_ON_X:-}" ]; then
+    orvane_build -DORVANE_BUILD_BENCH=ON -- "${targets[@]}"
+    # One display for every run, of the tests' own kind: on a number no other server holds,
+    # and with -noreset, as a reset after each run would land in the next start's time, or
+    # drop its connection.
+    export STARTUP_BENCH_ON_X=1
+    exec "$top/tests/realwindow/with_xvfb.sh" 1280x800x24 "$0" "${args[@]}"
+fi
 
 probe=$top/build/bench/startup_probe
 stop_at_paint=$top/build/bench/libstartup_stop_at_paint.so
@@ -139,22 +149,13 @@ out=$top/build/bench-startup${fonts:+-$fonts}
 rm -rf "$out"
 mkdir -p "$out/callgrind"
 runtime=$(mktemp -d)
-xvfb_pid= bus_pid=
+bus_pid=
 finish() {
     [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$runtime"
 }
 trap finish EXIT
-
-# One display for every run; -displayfd picks a free number and says it once it is ready.
-# -noreset: a reset after each run would land in the next start's time, or drop its connection.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$runtime/display" \
-    >"$out/xvfb.log" 2>&1 </dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$runtime/display" ] && break; sleep 0.05; done
-[ -s "$runtime/display" ] || { echo "startup.sh: Xvfb did not start" >&2; exit 1; }
-display=:$(head -1 "$runtime/display")
+display=$DISPLAY
 
 # Without a session bus, every Qt program forks to autolaunch one; a desktop has a bus.
 dbus-daemon --session --fork --print-address=3 --print-pid=4 \

@@ -28,7 +28,7 @@ out=$top/build/bench-tip
 
 if [ -z "${TIP_BENCH_ON_X:-}" ]; then
     source "$top/tools/setup.sh"
-    orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb xauth x11-utils xdotool libx11-dev \
+    orvane_install_missing "${ORVANE_PACKAGES[@]}" xvfb x11-utils xdotool libx11-dev \
         libxdamage-dev libxfixes-dev
     # Measured as run.sh builds it: optimised.
     orvane_build -DORVANE_BUILD_BENCH=ON -- tip tip_display_bench
@@ -39,7 +39,7 @@ if [ -z "${TIP_BENCH_ON_X:-}" ]; then
     if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
         exec "$0" "${args[@]}"
     fi
-    exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" "$0" "${args[@]}"
+    exec "$top/tests/realwindow/with_xvfb.sh" 1280x800x24 "$0" "${args[@]}"
 fi
 
 export QT_QPA_PLATFORM=xcb

@@ -30,26 +30,11 @@
 
 namespace {
 
-// The designed client area and places, in twips.
-constexpr float ClientWidth = 5730;
-constexpr float ClientHeight = 3210;
+// The designed places, in twips (the client area and the layout's constants are Form1's).
 constexpr float ViewWidth = CalendarView::DesignedWidthTwips;
 constexpr float ViewHeight = CalendarView::DesignedHeightTwips;
 constexpr float NoticeLeft = 120;
 constexpr float NoticeTop = 3000;
-
-// The layout's constants.
-constexpr float MinimumOuter = 4000;
-constexpr float ViewHeightMargin = 1000;
-constexpr float ViewWidthMargin = 100;
-constexpr float NoticeOffset = 1400;
-
-// The view and the notice are placed for the frame the design was drawn for: the one with
-// which the designed client area gives the designed view (25 x 790 twips, caption and menu
-// bar included). A window manager's taller title bar or wider borders would otherwise push
-// them out of the client area; the minimum and the centring keep the real frame.
-constexpr float DesignedFrameWidth = ViewWidth + ViewWidthMargin - ClientWidth;
-constexpr float DesignedFrameHeight = ViewHeight + ViewHeightMargin - ClientHeight;
 
 // A frame of fractional device-independent pixels (QT_SCALE_FACTOR=1.5) leaves the outer size
 // a fraction under a whole pixel; that much counts as reached.

@@ -3,6 +3,7 @@
 // Form1: the main window. It holds the month view Calendar1, the notice Label1 under it,
 // the two hidden about texts and the menu bar, and lays the view out on every resize.
 
+#include "calendarview.h"
 #include "today.h"
 
 #include <QMainWindow>
@@ -10,7 +11,6 @@
 
 #include <memory>
 
-class CalendarView;
 class MainMenus;
 class OptionsHost;
 class ProgramStarter;
@@ -22,6 +22,24 @@ class Form1 : public QMainWindow
 
 public:
     using TodayFn = ::TodayFn;
+
+    // The designed client area below the menu bar, in twips; the real-window checks measure
+    // the window against these figures too.
+    static constexpr float ClientWidth = 5730;
+    static constexpr float ClientHeight = 3210;
+    // The layout's constants: the least outer size, and what places the view and the notice.
+    static constexpr float MinimumOuter = 4000;
+    static constexpr float ViewHeightMargin = 1000;
+    static constexpr float ViewWidthMargin = 100;
+    static constexpr float NoticeOffset = 1400;
+    // The view and the notice are placed for the frame the design was drawn for: the one with
+    // which the designed client area gives the designed view (25 x 790 twips, caption and menu
+    // bar included). A window manager's taller title bar or wider borders would otherwise push
+    // them out of the client area; the minimum and the centring keep the real frame.
+    static constexpr float DesignedFrameWidth =
+        CalendarView::DesignedWidthTwips + ViewWidthMargin - ClientWidth;
+    static constexpr float DesignedFrameHeight =
+        CalendarView::DesignedHeightTwips + ViewHeightMargin - ClientHeight;
 
     // Creates the window and runs its load step; `today` is the clock that the load step
     // and the view's mark of today read.

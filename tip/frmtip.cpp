@@ -23,12 +23,6 @@
 
 namespace {
 
-// The designed client area and its place on the screen, in twips.
-constexpr float ClientLeft = 2355;
-constexpr float ClientTop = 2385;
-constexpr float ClientWidth = 5415;
-constexpr float ClientHeight = 2805;
-
 enum class Kind { Button, Picture, Label, TipText };
 
 struct ControlRow

@@ -42,6 +42,12 @@ public:
     enum class State { Loading, Reading, ShowingTips, EmptyList, FileMissing, Unreadable };
 
     static constexpr char FileName[] = "TIPOFDAY.TXT";
+    // The designed client area and its place on the screen, in twips; the real-window checks
+    // measure the window against them too.
+    static constexpr float ClientLeft = 2355;
+    static constexpr float ClientTop = 2385;
+    static constexpr float ClientWidth = 5415;
+    static constexpr float ClientHeight = 2805;
     // Past this many characters a tip shows its start and "…": a few thousand words still
     // read in full, and a line of many megabytes lays out in about ten milliseconds.
     static constexpr std::size_t LongTipBound = 50000;

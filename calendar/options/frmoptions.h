@@ -66,6 +66,11 @@ class frmOptions : public QDialog, private OptionsControls
     Q_OBJECT
 
 public:
+    // The designed client area, in twips; the real-window checks measure the dialog against
+    // it too.
+    static constexpr float ClientWidth = 3750;
+    static constexpr float ClientHeight = 3960;
+
     // Loads the dialog without showing it: its controls start in their designed state, then
     // the load handler centres it on `screen` and sets the controls from `view`, which fills
     // `pending` through the controls' handlers. `frameExtra` is what the window frame adds to

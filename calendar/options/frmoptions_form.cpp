@@ -80,9 +80,6 @@ struct Overloaded : Handlers...
 };
 
 // clang-format off
-constexpr float ClientWidth = 3750;
-constexpr float ClientHeight = 3960;
-
 // The captions and texts below are the design's own, kept letter for letter, its spellings
 // too: "Lenght:", "As &gird", "&Mont", "Confiq", "Help wit", and the thanks' "it's", "gived"
 // and "thinks".

@@ -4,9 +4,9 @@
   atspi_check.py check CALENDAR TIP     the end-to-end check (exit 0 pass, 1 fail, 77 skip)
   atspi_check.py dump CALENDAR TIP      prints each window's tree: role, name, states
 
-Runs inside a private X display and session bus (the CTest entry starts it under xvfb-run and
-dbus-run-session); it starts the accessibility bus, openbox and the programs itself and ends
-each by the PID it started.
+Runs inside a private X display and session bus (the CTest entry starts it under with_xvfb.sh
+and dbus-run-session); it starts the accessibility bus, openbox and the programs itself and
+ends each by the PID it started.
 """
 import datetime
 import os
@@ -16,12 +16,16 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "realwindow"))
+# The real-window checks' helpers, shared with the shell checks.
+from x11_lib import (SKIP, check, client_geometry, failures, outer_geometry, pump,  # noqa: E402
+                     settle, start, start_wm, stop, stop_all, wait_for, x_window)
+import x11_lib  # noqa: E402
+
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 try:
     import pyatspi
-    from gi.repository import GLib
 except ImportError as error:  # the packages could not be installed here
     print(f"SKIP: pyatspi is not available ({error}); install python3-pyatspi")
     sys.exit(SKIP)
@@ -33,59 +37,6 @@ for tool in ("xdotool", "openbox", "wmctrl", "xprop", "xwininfo"):
     if not shutil.which(tool):
         print(f"SKIP: {tool} is missing")
         sys.exit(SKIP)
-
-started = []
-started_folders = []  # scratch folders, removed as the check ends
-failures = []
-
-
-def start(args, **kwargs):
-    proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kwargs)
-    started.append(proc)
-    return proc
-
-
-def stop(proc):
-    if proc.poll() is None:
-        proc.terminate()
-        try:
-            proc.wait(5)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait(5)
-
-
-def stop_all():
-    for proc in reversed(started):
-        stop(proc)
-
-
-def pump():
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
-
-
-def wait_for(what, probe, timeout=30.0):
-    """Polls probe() until it returns something true; fails with `what` after `timeout`."""
-    end = time.monotonic() + timeout
-    while True:
-        pump()
-        try:
-            value = probe()
-        except Exception:  # objects go stale while a window changes
-            value = None
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise TimeoutError(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(0.05)
-
-
-def check(what, ok, detail=""):
-    print(("ok    " if ok else "FAIL  ") + what + ("" if ok else f"  ({detail})"))
-    if not ok:
-        failures.append(what)
 
 
 def key(*keys):
@@ -184,37 +135,6 @@ def find(root, predicate):
     return None
 
 
-def x_window(pid, title):
-    def probe():
-        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                             capture_output=True, text=True, timeout=10).stdout.split()
-        for wid in out:
-            name = subprocess.run(["xdotool", "getwindowname", wid], capture_output=True,
-                                  text=True, timeout=10).stdout.strip()
-            if name == title:
-                return wid
-        return None
-    return wait_for(f"the X window {title!r}", probe)
-
-
-def client_geometry(wid):
-    """The window's client rectangle on screen, as the X server has it."""
-    info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True,
-                          timeout=10).stdout
-    field = {k.strip(): v.strip() for k, _, v in (line.partition(":") for line in info.splitlines())}
-    return (int(field["Absolute upper-left X"]), int(field["Absolute upper-left Y"]),
-            int(field["Width"]), int(field["Height"]))
-
-
-def outer_geometry(wid):
-    """The window's outer rectangle on screen: its client's plus the frame it publishes."""
-    x, y, w, h = client_geometry(wid)
-    extents = subprocess.run(["xprop", "-id", wid, "_NET_FRAME_EXTENTS"], capture_output=True,
-                             text=True, timeout=10).stdout.partition("=")[2]
-    left, right, top, bottom = (int(v) for v in extents.split(",")) if extents.strip() else (0,) * 4
-    return x - left, y - top, w + left + right, h + top + bottom
-
-
 def extents(acc):
     box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return box.x, box.y, box.width, box.height
@@ -234,17 +154,21 @@ def maximized_checks(wid, table, notice):
     _, client_y, client_w, client_h = client_geometry(wid)
     _, view_y, view_w, view_h = extents(table)
     _, notice_y, notice_w, notice_h = extents(notice)
-    # Twips at 96 dpi: 15 a pixel. The layout's outer size is the client area below the menu
-    # bar (from the view's top) in the frame the design was drawn for, with which the designed
-    # client area of 5730 x 3210 gives the designed view of 5655 x 3000: 25 x 790 twips. The
-    # view is that outer size less 100 x 1000; the notice's top is its height less the
-    # notice's width plus 1400, from the top of the view's area, and no lower than its own
-    # height above the client's bottom.
+    # The designed figures in pixels at 96 dpi. The layout's outer size is the client area
+    # below the menu bar (from the view's top) in the frame the design was drawn for, with
+    # which the designed client area gives the designed view. The view is that outer size less
+    # its margins; the notice's top is its height less the notice's width plus the notice's
+    # offset, from the top of the view's area, and no lower than its own height above the
+    # client's bottom.
+    figure = x11_lib.designed()
     area_h = client_y + client_h - view_y
-    layout_w, layout_h = client_w + 25 / 15, area_h + 790 / 15
-    rules = {"view width": (view_w, layout_w - 100 / 15),
-             "view height": (view_h, layout_h - 1000 / 15),
-             "notice top": (notice_y - view_y, min(layout_h - notice_w + 1400 / 15, area_h - notice_h))}
+    layout_w = client_w + figure["designed_frame_w"]
+    layout_h = area_h + figure["designed_frame_h"]
+    rules = {"view width": (view_w, layout_w - figure["designed_view_margin_w"]),
+             "view height": (view_h, layout_h - figure["designed_view_margin_h"]),
+             "notice top": (notice_y - view_y,
+                            min(layout_h - notice_w + figure["designed_notice_offset"],
+                                area_h - notice_h))}
     for what, (seen, ruled) in rules.items():
         check(f"maximized to {outer_w}x{outer_h} outer, the {what} is {ruled:.1f} px to 1 px: {seen}",
               abs(seen - ruled) <= 1, f"{seen} px")
@@ -262,21 +186,6 @@ def minimized_checks(app, wid):
     settle("the minimized window's name", names)
     check("minimized, the main window is named by its caption",
           names() == ["Orvane Calendar"], names())
-
-
-def settle(what, probe, timeout=30.0):
-    """Polls probe() until it gives the same value twice 150 ms apart; returns that value."""
-    end = time.monotonic() + timeout
-    previous = None
-    while True:
-        pump()
-        now = probe()
-        if now == previous:
-            return now
-        if time.monotonic() > end:
-            raise TimeoutError(f"timed out after {timeout:.0f} s waiting for {what}")
-        previous = now
-        time.sleep(0.15)
 
 
 class Events:
@@ -465,24 +374,16 @@ def start_session():
     os.environ.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                       QT_ACCESSIBILITY="1", NO_AT_BRIDGE="0", LC_ALL="C.UTF-8")
     os.environ.pop("ORVANE_TODAY", None)
+    start_bus()
+    start_wm("openbox")
+
+
+def start_bus():
+    """The accessibility bus, once it answers."""
     start([BUS_LAUNCHER, "--launch-immediately"])
     wait_for("the accessibility bus", lambda: subprocess.run(
         ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
          "org.a11y.Bus.GetAddress"], capture_output=True, timeout=5).returncode == 0)
-    start_openbox()
-
-
-def start_openbox():
-    """openbox on this display, once it manages windows. It names itself on the root window
-    before it listens for them: a window mapped in between, on a busy machine, was never
-    managed, nor shown. Its start-up command runs once it listens."""
-    folder = tempfile.TemporaryDirectory()
-    started_folders.append(folder)
-    ready = os.path.join(folder.name, "ready")
-    start(["openbox", "--config-file", os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                                    "..", "realwindow", "openbox-rc.xml"),
-           "--startup", f"touch {ready}"])
-    wait_for("openbox to manage the display", lambda: os.path.exists(ready))
 
 
 def main():

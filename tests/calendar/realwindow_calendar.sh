@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Starts the calendar as a user would, on the X display this runs on (xvfb-run), with no
+# Starts the calendar as a user would, on the X display this runs on (with_xvfb.sh), with no
 # window manager: its window must map under its title at its designed size, centred on the
-# screen, and F12 must end the program.
+# screen, and F12 must end the program.   realwindow_calendar.sh CALENDAR MENU_BAR_PROBE
 set -uo pipefail
 source "$(dirname "$(readlink -f "$0")")/../realwindow/x11_lib.sh"
-program=$(readlink -f "$1")
+need_figures
+program=$(readlink -f "$1") probe=${2:-}
 export QT_QPA_PLATFORM=xcb
 trap stop_all EXIT
 wm=
@@ -14,9 +15,10 @@ pid=$!
 started $pid
 window=$(wait_window 20 $pid "Orvane Calendar") || give_up "the window appears"
 pass "the window appears"
-# Unframed, the client is the whole window: the designed width, and the least outer height,
-# which is more than the designed client and any menu bar of these fonts.
-want_w=$designed_main_w want_h=$(least_outer)
+# Unframed, the client is the whole window: the designed client with the menu bar, grown to
+# the least outer size.
+menu_bar=$(menu_bar_height "$probe") || give_up "the menu bar's height is measured"
+read -r want_w want_h < <(main_client "$menu_bar" 0 0 0 0)
 read -r x y w h < <(settled 5 client "$window")
 check "client ${w}x$h at $x,$y is ${want_w}x$want_h" test "$w" -eq "$want_w" -a "$h" -eq "$want_h"
 check "centred to 2 px" centred "$window" 2

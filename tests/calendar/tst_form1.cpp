@@ -4,7 +4,7 @@
 #include "images.h"
 #include "options/frmoptions.h"
 #include "options/optionshost.h"
-#include "recordingstarter.h"
+#include "tst_form1_fixture.h"
 #include "twips.h"
 
 #include <QComboBox>
@@ -40,17 +40,6 @@ private slots:
 };
 
 namespace {
-const QDate Today(2026, 12, 22);
-
-Form1 *shownWindow(RecordingStarter &starter)
-{
-    auto *w = new Form1(starter, [] { return Today; });
-    w->showCentred();
-    if (!QTest::qWaitForWindowExposed(w))
-        qWarning("window not exposed");
-    return w;
-}
-
 // Asks for an outer size, as a drag of the frame would.
 void resizeOuter(Form1 &w, QSize outer)
 {
@@ -83,17 +72,17 @@ bool wholeInClient(const Form1 &w, const QWidget *notice)
 
 void tst_Form1::loadStepSetsToday()
 {
-    RecordingStarter starter;
-    Form1 w(starter, [] { return Today; });
-    QCOMPARE(w.calendar()->get(P::Value).toDate(), Today);
+    Form1Fixture f;
+    Form1 &w = f.window;
+    QCOMPARE(w.calendar()->get(P::Value).toDate(), Form1Fixture::Today);
     QCOMPARE(w.calendar()->objectName(), QStringLiteral("Calendar1"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvane Calendar"));
 }
 
 void tst_Form1::startsCentred()
 {
-    RecordingStarter starter;
-    std::unique_ptr<Form1> w(shownWindow(starter));
+    ShownForm1Fixture f;
+    Form1 *const w = &f.window;
     const QRect screen = w->screen()->geometry();
     const QRect outer = w->frameGeometry();
     QVERIFY(qAbs(outer.center().x() - screen.center().x()) <= 1);
@@ -118,8 +107,8 @@ void tst_Form1::layout()
 {
     QFETCH(QSize, asked);
     QFETCH(QSize, expected);
-    RecordingStarter starter;
-    std::unique_ptr<Form1> w(shownWindow(starter));
+    ShownForm1Fixture f;
+    Form1 *const w = &f.window;
 
     resizeOuter(*w, asked);
     QTRY_COMPARE(w->frameGeometry().size(), expected);
@@ -138,8 +127,8 @@ void tst_Form1::layout()
 
 void tst_Form1::minimizedWindowIsLeftAlone()
 {
-    RecordingStarter starter;
-    std::unique_ptr<Form1> w(shownWindow(starter));
+    ShownForm1Fixture f;
+    Form1 *const w = &f.window;
     w->resize(600, 400);
     QTRY_COMPARE(w->calendar()->width(), px(float(layoutOuterTwips(*w).width()) - 100));
     const QSize viewBefore = w->calendar()->size();
@@ -161,8 +150,8 @@ void tst_Form1::minimizedWindowIsLeftAlone()
 
 void tst_Form1::noticeTopFollowsItsWidth()
 {
-    RecordingStarter starter;
-    std::unique_ptr<Form1> w(shownWindow(starter));
+    ShownForm1Fixture f;
+    Form1 *const w = &f.window;
     auto *notice = w->findChild<QLabel *>(QStringLiteral("Label1"));
     QVERIFY(notice);
 
@@ -187,8 +176,8 @@ void tst_Form1::noticeTopFollowsItsWidth()
 
 void tst_Form1::hiddenTextsHoldTheAboutTexts()
 {
-    RecordingStarter starter;
-    Form1 w(starter, [] { return Today; });
+    Form1Fixture f;
+    Form1 &w = f.window;
     const struct { const char *name; QString text; } boxes[] = {
         {"Text1", HelpCommands::englishAboutText()},
         {"Text2", HelpCommands::russianAboutText()},
@@ -208,8 +197,8 @@ void tst_Form1::hiddenTextsHoldTheAboutTexts()
 // of searching every face for a fallback; the sizes stay as designed.
 void tst_Form1::designedFontsNameInstalledFaces()
 {
-    RecordingStarter starter;
-    Form1 w(starter, [] { return Today; });
+    Form1Fixture f;
+    Form1 &w = f.window;
     const QFont view = w.calendar()->font();
     const QFont notice = w.findChild<QLabel *>(QStringLiteral("Label1"))->font();
     const QFont dialog = w.options().dialog()->font();
@@ -246,10 +235,10 @@ void tst_Form1::styleGivesTheMenuBarItsOwnIcon()
 void tst_Form1::escapeInTheMonthListClosesItOnly()
 {
     // The open list takes Escape: it closes, the month stays and the window goes on.
-    RecordingStarter starter;
-    std::unique_ptr<Form1> w(shownWindow(starter));
+    ShownForm1Fixture f;
+    Form1 *const w = &f.window;
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(QTest::qWaitForWindowActive(w));
     auto *month = w->findChild<QComboBox *>(QStringLiteral("monthList"));
     QVERIFY(month && month->isVisible());
     month->setFocus();
@@ -259,8 +248,8 @@ void tst_Form1::escapeInTheMonthListClosesItOnly()
     QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
     QTRY_VERIFY(!popup->isVisible());
     QVERIFY(w->isVisible());
-    QCOMPARE(month->currentIndex(), Today.month() - 1);
-    QCOMPARE(w->findChild<CalendarView *>()->get(P::Value).toDate(), Today);
+    QCOMPARE(month->currentIndex(), Form1Fixture::Today.month() - 1);
+    QCOMPARE(w->findChild<CalendarView *>()->get(P::Value).toDate(), Form1Fixture::Today);
 }
 
 QTEST_MAIN(tst_Form1)

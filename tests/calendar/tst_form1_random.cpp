@@ -3,7 +3,7 @@
 #include "menus.h"
 #include "options/frmoptions.h"
 #include "options/optionshost.h"
-#include "recordingstarter.h"
+#include "tst_form1_fixture.h"
 #include "twips.h"
 
 #include <QAction>
@@ -49,18 +49,15 @@ class Run
 public:
     explicit Run(quint32 seed)
         : m_random(seed)
-        , m_window(m_starter, [] { return QDate(2026, 12, 22); })
     {
     }
 
     Form1 &window() { return m_window; }
-    CalendarView &view() { return *m_window.calendar(); }
+    CalendarView &view() { return m_form1.view(); }
 
     void start()
     {
-        m_window.showCentred();
-        QApplication::setActiveWindow(&m_window);
-        QVERIFY(QTest::qWaitForWindowActive(&m_window));
+        QVERIFY(m_form1.showActive());
     }
 
     int bounded(int n) { return int(m_random.bounded(quint32(n))); }
@@ -258,8 +255,8 @@ private:
     }
 
     QRandomGenerator m_random;
-    RecordingStarter m_starter;
-    Form1 m_window;
+    Form1Fixture m_form1;
+    Form1 &m_window = m_form1.window;
     int m_chosenDay = -1;
     std::optional<Applied> m_applied;
     QVariant m_dayColour, m_monthColour;

@@ -6,7 +6,7 @@
 #include "options/frmoptions.h"
 #include "options/optionshost.h"
 #include "options/tabstrip.h"
-#include "recordingstarter.h"
+#include "tst_form1_fixture.h"
 
 #include <QLabel>
 #include <QSet>
@@ -60,8 +60,8 @@ void tst_HandCursor::handIsTheDesignedPictureScaled()
     auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     QVERIFY(x11 && XFixesQueryExtension(x11->display(), &event, &error));
 
-    RecordingStarter starter;
-    Form1 w(starter, [] { return QDate(2026, 12, 22); });
+    Form1Fixture f;
+    Form1 &w = f.window;
     frmOptions *dialog = w.options().dialog();
     QVERIFY(dialog);
     dialog->show();

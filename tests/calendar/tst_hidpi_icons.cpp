@@ -3,7 +3,7 @@
 #include "form1.h"
 #include "options/frmoptions.h"
 #include "options/optionshost.h"
-#include "recordingstarter.h"
+#include "tst_form1_fixture.h"
 
 #include <QLabel>
 #include <QTest>
@@ -19,8 +19,8 @@ private slots:
 void tst_HiDpiIcons::aboutPicturesAreCrisp()
 {
     QVERIFY2(qgetenv("QT_SCALE_FACTOR") == "2", "run with QT_SCALE_FACTOR=2");
-    RecordingStarter starter;
-    Form1 w(starter, [] { return QDate(2026, 12, 22); });
+    Form1Fixture f;
+    Form1 &w = f.window;
     frmOptions *dialog = w.options().dialog();
     QVERIFY(dialog);
     dialog->show();

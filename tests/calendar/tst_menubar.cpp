@@ -5,7 +5,7 @@
 #include "calendarview.h"
 #include "form1.h"
 #include "menubar.h"
-#include "recordingstarter.h"
+#include "tst_form1_fixture.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -16,8 +16,6 @@
 #include <memory>
 
 namespace {
-
-const QDate Today(2026, 12, 22);
 
 // Each title as its menu's designed name.
 QString titleName(const QAction *title)
@@ -85,7 +83,7 @@ private slots:
     void screenReaderFindsTheMark();
 
 private:
-    MenuBar *bar() const { return qobject_cast<MenuBar *>(m_window->menuBar()); }
+    MenuBar *bar() const { return qobject_cast<MenuBar *>(m_form1->window.menuBar()); }
     QAction *title(const char *name) const
     {
         for (QAction *action : bar()->actions())
@@ -95,25 +93,24 @@ private:
     }
     QImage picture() const { return bar()->grab().toImage(); }
 
-    RecordingStarter m_starter;
-    std::unique_ptr<Form1> m_window;
+    std::unique_ptr<Form1Fixture> m_form1;
 };
 
 void tst_MenuBar::init()
 {
-    m_window = std::make_unique<Form1>(m_starter, [] { return Today; });
-    m_window->showCentred();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_form1 = std::make_unique<Form1Fixture>();
+    m_form1->window.showCentred();
+    m_form1->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_form1->window));
     QVERIFY(bar());
-    m_window->calendar()->setFocus();
-    QTRY_VERIFY(m_window->calendar()->isAncestorOf(QApplication::focusWidget())
-                || QApplication::focusWidget() == m_window->calendar());
+    m_form1->view().setFocus();
+    QTRY_VERIFY(m_form1->view().isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == &m_form1->view());
 }
 
 void tst_MenuBar::cleanup()
 {
-    m_window.reset();
+    m_form1.reset();
 }
 
 void tst_MenuBar::keys_data()
@@ -183,15 +180,15 @@ void tst_MenuBar::altDeliveredAgainCountsOnce()
     QApplication::sendEvent(focus, &override);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
     release.setTimestamp(1040);
-    QApplication::sendEvent(m_window->windowHandle(), &release);
+    QApplication::sendEvent(m_form1->window.windowHandle(), &release);
     QCOMPARE(titleName(bar()->markedTitle()), QStringLiteral("F"));
 
     // The bridge's copies are made from what the first ones read (Alt down after the press,
     // up after the release), which an event of Alt itself reads the other way round.
     QKeyEvent pressAgain(QEvent::KeyPress, Qt::Key_Alt, override.modifiers());
-    QApplication::sendEvent(m_window->windowHandle(), &pressAgain);
+    QApplication::sendEvent(m_form1->window.windowHandle(), &pressAgain);
     QKeyEvent releaseAgain(QEvent::KeyRelease, Qt::Key_Alt, release.modifiers());
-    QApplication::sendEvent(m_window->windowHandle(), &releaseAgain);
+    QApplication::sendEvent(m_form1->window.windowHandle(), &releaseAgain);
     QCOMPARE(titleName(bar()->markedTitle()), QStringLiteral("F"));
 
     // The next Alt of its own takes the mark away.

@@ -2,7 +2,7 @@
 #include "form1.h"
 #include "helpcommands.h"
 #include "menus.h"
-#include "recordingstarter.h"
+#include "tst_form1_fixture.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -82,20 +82,6 @@ void pressLanguages(Form1 &w, const QString &keys)
     }
 }
 
-struct Fixture
-{
-    RecordingStarter starter;
-    Form1 window{starter, [] { return QDate(2026, 12, 22); }};
-
-    Fixture()
-    {
-        window.showCentred();
-        QApplication::setActiveWindow(&window);
-        if (!QTest::qWaitForWindowActive(&window))
-            qWarning("window not active");
-    }
-};
-
 } // namespace
 
 class tst_Menus : public QObject
@@ -117,7 +103,7 @@ private slots:
 
 void tst_Menus::treeAsDesigned()
 {
-    Fixture f;
+    ActiveForm1Fixture f;
     QCOMPARE(shownCaptions(f.window), Designed);
     QCOMPARE(marks(f.window, Languages), QStringLiteral("100"));
     QCOMPARE(marks(f.window, Days), QStringLiteral("1000000"));
@@ -168,7 +154,7 @@ void tst_Menus::captions()
     QFETCH(QStringList, expected);
     QFETCH(QString, languageMarks);
 
-    Fixture f;
+    ActiveForm1Fixture f;
     f.window.menus().action(Item::Thu)->trigger();
     pressLanguages(f.window, keys);
 
@@ -185,7 +171,7 @@ void tst_Menus::captions()
 
 void tst_Menus::clickingTheMarkedLanguageKeepsItsMark()
 {
-    Fixture f;
+    ActiveForm1Fixture f;
     // A click toggles a checkable action before its handler runs; the mark must stay on.
     f.window.menus().action(Item::English)->trigger();
     QCOMPARE(marks(f.window, Languages), QStringLiteral("100"));
@@ -214,7 +200,7 @@ void tst_Menus::firstDay()
     QFETCH(int, firstWeekday);
     QFETCH(QString, dayMarks);
 
-    Fixture f;
+    ActiveForm1Fixture f;
     for (const QString &day : chosen) {
         f.window.findChild<QAction *>(day)->trigger();
         pressLanguages(f.window, QStringLiteral("R"));
@@ -243,7 +229,7 @@ void tst_Menus::aboutBox()
     QFETCH(QString, title);
     QFETCH(bool, russianText);
 
-    Fixture f;
+    ActiveForm1Fixture f;
     pressLanguages(f.window, keys);
 
     QString seenTitle, seenText;
@@ -294,7 +280,7 @@ void tst_Menus::commandLines()
     QCOMPARE(HelpCommands::whatsNewCommandLine(3, 3), QStringLiteral("NotePad whatsn33.txt"));
     QCOMPARE(HelpCommands::whatsNewCommandLine(3, 12), QStringLiteral("NotePad whatsn312.txt"));
 
-    Fixture f;
+    ActiveForm1Fixture f;
     QTest::keyClick(&f.window, Qt::Key_F3);
     QTest::keyClick(&f.window, Qt::Key_F3);
     f.window.menus().action(Item::UpDate)->trigger();

@@ -3,6 +3,7 @@
 #include "options/frmoptions.h"
 #include "options/optionshost.h"
 #include "programstarter.h"
+#include "tst_form1_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,8 +33,6 @@ private slots:
 };
 
 namespace {
-
-const QDate Today(2026, 12, 22);
 
 QScreen *screenNamed(const char *name)
 {
@@ -88,10 +87,9 @@ void tst_Monitors::initTestCase()
 // centred on the primary one.
 void tst_Monitors::calendarStartsOnThePrimaryMonitor()
 {
-    DesktopStarter starter;
-    Form1 w(starter, [] { return Today; });
-    w.showCentred();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Form1FixtureOf<DesktopStarter> f;
+    Form1 &w = f.window;
+    QVERIFY(f.show());
     const QRect primary = QGuiApplication::primaryScreen()->geometry();
     QVERIFY2(centreOffset(w.frameGeometry(), primary) <= 1,
              qPrintable(QStringLiteral("outer %1,%2 %3x%4")
@@ -116,10 +114,9 @@ void tst_Monitors::boxesFollowTheCalendar()
 {
     QFETCH(QString, box);
     QFETCH(bool, onTheScreen);
-    DesktopStarter starter;
-    Form1 w(starter, [] { return Today; });
-    w.showCentred();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Form1FixtureOf<DesktopStarter> f;
+    Form1 &w = f.window;
+    QVERIFY(f.show());
     // The dialog preloaded now, on the monitor that holds the calendar at start.
     const frmOptions *preloaded = w.options().dialog();
     QVERIFY(preloaded);

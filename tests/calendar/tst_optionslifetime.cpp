@@ -1,6 +1,7 @@
 #include "tst_options_fixture.h"
 
 #include "form1.h"
+#include "tst_form1_fixture.h"
 #include "menus.h"
 #include "options/tabstrip.h"
 #include "twips.h"
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // The dialog's lifetime, shown modal for real: the preload at start, the openings, the
 // unloads, and the pending settings that outlive them.
@@ -150,8 +152,8 @@ bool pagesAsTab1(frmOptions *d)
 
 void tst_OptionsLifetime::startUpPreloadsHidden()
 {
-    RecordingStarter starter;
-    Form1 w(starter, [] { return QDate(2026, 12, 22); });
+    Form1Fixture f;
+    Form1 &w = f.window;
     OptionsHost &host = w.options();
     QPointer<frmOptions> preloaded = host.dialog();
     QVERIFY(preloaded);
@@ -159,8 +161,7 @@ void tst_OptionsLifetime::startUpPreloadsHidden()
     QCOMPARE(preloaded->parentWidget(), nullptr); // no owner window
     QVERIFY(host.pending().TLang.isValid());      // its load ran
 
-    w.showCentred();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(f.show());
     bool samePreloaded = false;
     const Opening opening = whileOpen(host, [&](frmOptions *d) {
         samePreloaded = d == preloaded.data();
@@ -176,11 +177,10 @@ void tst_OptionsLifetime::startUpPreloadsHidden()
 
 void tst_OptionsLifetime::mainWindowTakesHiddenDialogAlong()
 {
-    RecordingStarter starter;
-    auto *w = new Form1(starter, [] { return QDate(2026, 12, 22); });
-    QPointer<frmOptions> preloaded = w->options().dialog();
+    auto f = std::make_unique<Form1Fixture>();
+    QPointer<frmOptions> preloaded = f->window.options().dialog();
     QVERIFY(preloaded);
-    delete w;
+    f.reset();
     QVERIFY(preloaded.isNull());
 }
 
@@ -392,10 +392,9 @@ void tst_OptionsLifetime::focusOnTheMainWindowGoesToTheDialog_data()
 void tst_OptionsLifetime::focusOnTheMainWindowGoesToTheDialog()
 {
     QFETCH(bool, minimizedFirst);
-    RecordingStarter starter;
-    Form1 w(starter, [] { return QDate(2026, 12, 22); });
-    w.showCentred();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Form1Fixture f;
+    Form1 &w = f.window;
+    QVERIFY(f.show());
     bool focusedDialog = false, closedByEscape = false;
     whileOpen(w.options(), [&](frmOptions *d) {
         if (minimizedFirst) {
@@ -416,12 +415,11 @@ void tst_OptionsLifetime::focusOnTheMainWindowGoesToTheDialog()
 
 void tst_OptionsLifetime::preloadFollowsTheFirstPaint()
 {
-    RecordingStarter starter;
-    Form1 w(starter, [] { return QDate(2026, 12, 22); });
+    Form1Fixture f;
+    Form1 &w = f.window;
     QCOMPARE(loadedDialogs(), 0);
     LoadedAtEvent atPaint(w.calendar(), QEvent::Paint);
-    w.showCentred();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(f.show());
     QTRY_VERIFY(!atPaint.counts.isEmpty());
     QCOMPARE(atPaint.counts.first(), 0);
     // Queued behind what the window system said with the first picture, unasked.
@@ -462,9 +460,9 @@ void tst_OptionsLifetime::inputBeforeTheFirstPaintWaitsForThePreload_data()
 void tst_OptionsLifetime::inputBeforeTheFirstPaintWaitsForThePreload()
 {
     QFETCH(bool, shortcut);
-    RecordingStarter starter;
-    const QDate today(2026, 12, 22);
-    Form1 w(starter, [today] { return today; });
+    Form1Fixture f;
+    Form1 &w = f.window;
+    const QDate today = Form1Fixture::Today;
     w.showCentred();
     QApplication::setActiveWindow(&w);
     if (w.windowHandle()->isExposed())

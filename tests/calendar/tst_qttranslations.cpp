@@ -8,7 +8,7 @@
 #include "options/frmoptions.h"
 #include "options/optionshost.h"
 #include "qttranslations.h"
-#include "recordingstarter.h"
+#include "tst_form1_fixture.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -22,20 +22,6 @@
 #include <QTimer>
 
 namespace {
-
-struct Fixture
-{
-    RecordingStarter starter;
-    Form1 window{starter, [] { return QDate(2026, 12, 22); }};
-
-    Fixture()
-    {
-        window.showCentred();
-        QApplication::setActiveWindow(&window);
-        if (!QTest::qWaitForWindowActive(&window))
-            qWarning("window not active");
-    }
-};
 
 struct AboutBox
 {
@@ -98,7 +84,7 @@ void tst_QtTranslations::initTestCase()
 
 void tst_QtTranslations::aboutBoxButton()
 {
-    Fixture f;
+    ActiveForm1Fixture f;
     const AboutBox seen = openAboutBox(f.window);
     const QString ok = m_language.qtText("QPlatformTheme", "OK");
     if (m_language.locale.language() == QLocale::Turkish)
@@ -134,7 +120,7 @@ void tst_QtTranslations::contextMenus()
     QFETCH(QByteArray, context);
     QFETCH(QByteArray, source);
 
-    Fixture f;
+    ActiveForm1Fixture f;
     QWidget *widget = nullptr;
     if (control == QLatin1String("yearSelector")) {
         widget = f.window.calendar()->findChild<QSpinBox *>(control);
@@ -158,7 +144,7 @@ void tst_QtTranslations::contextMenus()
 
 void tst_QtTranslations::designedCaptions()
 {
-    Fixture f;
+    ActiveForm1Fixture f;
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Orvane Calendar"));
     const QList<std::pair<const char *, const char *>> items = {
         {"F", "&File"},       {"x", "&Exit"},          {"Language", "Lang./Язык/Dil"},
@@ -199,7 +185,7 @@ void tst_QtTranslations::languageWithoutTranslation()
     const QString before = QCoreApplication::translate("QPlatformTheme", "OK");
     QCOMPARE(QtTranslations::install(QLocale(QLocale::Swahili, QLocale::Kenya)), nullptr);
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), before);
-    Fixture f;
+    ActiveForm1Fixture f;
     QCOMPARE(openAboutBox(f.window).button, m_language.qtText("QPlatformTheme", "OK"));
 }
 
@@ -210,7 +196,7 @@ void tst_QtTranslations::rightToLeftTranslationKeepsTheDesignedLayout()
         QSKIP("Qt's Hebrew translation is not installed (Debian package qt6-translations-l10n)");
     QCOMPARE(hebrew->translate("QGuiApplication", "QT_LAYOUT_DIRECTION"), QStringLiteral("RTL"));
     QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
-    Fixture f;
+    ActiveForm1Fixture f;
     QVERIFY(!f.window.isRightToLeft());
     QVERIFY(!f.window.options().dialog()->isRightToLeft());
     // Qt's texts are Hebrew all the same.

@@ -3,6 +3,7 @@
 #include "options/frmoptions.h"
 #include "programstarter.h"
 #include "starterprobes.h"
+#include "tst_form1_fixture.h"
 
 #include <QAction>
 #include <QFile>
@@ -35,8 +36,7 @@ private:
     QTemporaryDir m_bin;
     QTemporaryDir m_work;
     rlimit m_limit{};
-    DesktopStarter m_starter;
-    std::unique_ptr<Form1> m_window;
+    std::unique_ptr<Form1FixtureOf<DesktopStarter>> m_form1;
     std::unique_ptr<FailureBoxWatch> m_watch;
 };
 
@@ -59,11 +59,10 @@ void tst_StarterLoad::initTestCase()
 
 void tst_StarterLoad::init()
 {
-    m_window = std::make_unique<Form1>(m_starter, [] { return QDate(2026, 12, 22); });
-    m_window->showCentred();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->activateWindow(); // no window manager gives it the focus
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_form1 = std::make_unique<Form1FixtureOf<DesktopStarter>>();
+    QVERIFY(m_form1->show());
+    m_form1->window.activateWindow(); // no window manager gives it the focus
+    QVERIFY(QTest::qWaitForWindowActive(&m_form1->window));
     m_watch = std::make_unique<FailureBoxWatch>();
 }
 
@@ -76,7 +75,7 @@ void tst_StarterLoad::cleanup()
     QFile::remove(m_work.filePath("started"));
     QVERIFY2(!m_watch->nested, "a failure message ran an event loop of its own");
     qDeleteAll(failureBoxes()); // left by a failed check
-    m_window.reset();
+    m_form1.reset();
 }
 
 void tst_StarterLoad::cleanupTestCase()
@@ -108,12 +107,12 @@ int tst_StarterLoad::started() const
 // painted on the X server and goes again.
 bool tst_StarterLoad::answersKeys()
 {
-    m_window->activateWindow(); // given back by no window manager once a message has gone
-    if (!QTest::qWaitForWindowActive(m_window.get()))
+    m_form1->window.activateWindow(); // given back by no window manager once a message has gone
+    if (!QTest::qWaitForWindowActive(&m_form1->window))
         return false;
-    QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
-    const bool switched = m_window->menus().action(Item::Russian)->isChecked();
-    QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(&m_form1->window, Qt::Key_R, Qt::ControlModifier);
+    const bool switched = m_form1->action(Item::Russian)->isChecked();
+    QTest::keyClick(&m_form1->window, Qt::Key_E, Qt::ControlModifier);
     bool aboutShown = false;
     QTimer::singleShot(0, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -122,8 +121,8 @@ bool tst_StarterLoad::answersKeys()
         aboutShown = QTest::qWaitForWindowExposed(box) && box->icon() == QMessageBox::Information;
         QTest::keyClick(box, Qt::Key_Return);
     });
-    QTest::keyClick(m_window.get(), Qt::Key_F1);
-    return switched && m_window->menus().action(Item::English)->isChecked() && aboutShown;
+    QTest::keyClick(&m_form1->window, Qt::Key_F1);
+    return switched && m_form1->action(Item::English)->isChecked() && aboutShown;
 }
 
 void tst_StarterLoad::lingeringOpenersHoldNoDescriptors()
@@ -131,14 +130,15 @@ void tst_StarterLoad::lingeringOpenersHoldNoDescriptors()
     installStub(QStringLiteral("i=0; while [ ! -e '%1' ] && [ $i -lt 400 ]; do sleep 0.05; "
                                "i=$((i + 1)); done")
                     .arg(m_work.filePath("release")));
-    m_starter.start("explorer https://orvane.example/", WindowStyle::MinimizedWithFocus,
-                    m_window.get()); // the starter's own fixed descriptors, before counting
+    // The starter's own fixed descriptors, before counting.
+    m_form1->starter.start("explorer https://orvane.example/", WindowStyle::MinimizedWithFocus,
+                           &m_form1->window);
     QTRY_COMPARE(started(), 1);
     const qsizetype before = openDescriptors();
 
     const int presses = 60;
     for (int i = 0; i < presses; ++i)
-        QTest::keyClick(m_window.get(), Qt::Key_F3);
+        QTest::keyClick(&m_form1->window, Qt::Key_F3);
     QTRY_COMPARE_WITH_TIMEOUT(started(), 1 + presses, 20000); // each press started it once
 
     QCOMPARE(childStates().count('Z'), 0);
@@ -155,14 +155,14 @@ void tst_StarterLoad::aFailingOpenerShowsOneMessage()
     installStub(QStringLiteral("sleep 1; exit 4"));
     const int presses = 40;
     for (int i = 0; i < presses; ++i)
-        QTest::keyClick(m_window.get(), Qt::Key_F3);
+        QTest::keyClick(&m_form1->window, Qt::Key_F3);
     QTRY_COMPARE_WITH_TIMEOUT(started(), presses, 20000);
 
     QTRY_COMPARE_WITH_TIMEOUT(failureBoxes().size(), 1, 10000);
     QMessageBox *box = failureBoxes().first();
     QTRY_COMPARE_WITH_TIMEOUT(box->informativeText(),
                               QStringLiteral("This has failed %1 times.").arg(presses), 10000);
-    QCOMPARE(box->parentWidget(), m_window.get());
+    QCOMPARE(box->parentWidget(), &m_form1->window);
     QVERIFY(QTest::qWaitForWindowExposed(box));
     QVERIFY2(QTest::qWaitFor([] { return childStates().isEmpty(); }, 10000), "not all reaped");
     QCOMPARE(m_watch->most(), 1);
@@ -200,7 +200,7 @@ void tst_StarterLoad::theContactLinksFailureGoesOverTheDialog()
         }
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    m_window->menus().action(Item::Options)->trigger();
+    m_form1->action(Item::Options)->trigger();
 
     QVERIFY(dialogShown);
     QVERIFY(overTheDialog);

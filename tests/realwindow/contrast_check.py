@@ -405,11 +405,8 @@ def main():
                       QT_ACCESSIBILITY="1", LC_ALL="C.UTF-8")
     for name in ("QT_QPA_PLATFORMTHEME", "GTK_THEME", "QT_STYLE_OVERRIDE", "ORVANE_TODAY"):
         os.environ.pop(name, None)
-    bus.start([bus.BUS_LAUNCHER, "--launch-immediately"])
-    bus.wait_for("the accessibility bus", lambda: subprocess.run(
-        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-         "org.a11y.Bus.GetAddress"], capture_output=True, timeout=5).returncode == 0)
-    bus.start_openbox()
+    bus.start_bus()
+    bus.start_wm("openbox")
     try:
         for theme, settings in THEMES.items():
             print(f"--- {theme}")

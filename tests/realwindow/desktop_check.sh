@@ -12,6 +12,7 @@ if [ -n "${ORVANE_PLACING_TRACE:-}" ] && [ -n "${ORVANE_RECORDING_CALENDAR:-}" ]
 fi
 
 source "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
+need_figures
 
 # Real windows, whatever the caller's platform; and nothing left running on the way out,
 # which would hold the test runner's output open.

@@ -18,8 +18,7 @@ import sys
 import time
 
 sys.dont_write_bytecode = True  # the tree stays as it was
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "accessibility"))
-import atspi_check as bus  # noqa: E402
+import x11_lib as x11  # noqa: E402  (the real-window checks' helpers, beside this file)
 
 import pyatspi  # noqa: E402
 from PIL import Image  # noqa: E402
@@ -35,7 +34,7 @@ failures = 0
 def within(seconds, what, probe):
     """probe()'s first true value within the time, or None."""
     try:
-        return bus.wait_for(what, probe, seconds)
+        return x11.wait_for(what, probe, seconds)
     except TimeoutError:
         return None
 
@@ -67,10 +66,8 @@ def on_screen(extents):
 
 def window_origin():
     """Where the window's own pixels begin on the screen."""
-    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True,
-                          check=True, timeout=10).stdout
-    place = dict(line.strip().split(":", 1) for line in info.splitlines() if "Absolute" in line)
-    return int(place["Absolute upper-left X"]), int(place["Absolute upper-left Y"])
+    x, y, _, _ = x11.client_geometry(window)
+    return x, y
 
 
 def picture(box):
@@ -89,7 +86,7 @@ def settled(box, unlike=None, seconds=5.0):
     last = picture(box)
     while True:
         time.sleep(0.15)
-        bus.pump()
+        x11.pump()
         now = picture(box)
         if now.tobytes() == last.tobytes() and (unlike is None or now.tobytes() != unlike.tobytes()):
             return now

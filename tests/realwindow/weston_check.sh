@@ -19,6 +19,7 @@ qt_plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x8
     || { echo "SKIP: Qt's Wayland platform is not installed (Debian package qt6-wayland)"; exit 77; }
 if [ "$mode" = xwayland ]; then
     command -v Xwayland >/dev/null || { echo "SKIP: Xwayland is not installed (Debian package xwayland)"; exit 77; }
+    need_figures
 fi
 
 runtime=$(mktemp -d)

@@ -8,10 +8,11 @@ notice's extents and how far each lies outside; exits 0 when both lie whole insi
 not, 2 when they could not be read within the time allowed."""
 import os
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
+
+sys.dont_write_bytecode = True  # the tree stays as it was
+import x11_lib as x11  # noqa: E402  (the real-window checks' helpers, beside this file)
 
 pid = int(sys.argv[1])
 scale = float(os.environ.get("QT_SCALE_FACTOR") or 1)
@@ -29,9 +30,6 @@ def nodes(root):
 
 
 def read():
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
     desktop = pyatspi.Registry.getDesktop(0)
     app = next((a for a in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
                 if a and a.get_process_id() == pid), None)
@@ -51,18 +49,11 @@ def read():
             for what, node in found.items()}
 
 
-deadline = time.monotonic() + 20
-boxes = None
-while boxes is None:
-    try:
-        boxes = read()
-    except Exception:  # objects go stale while the window changes
-        boxes = None
-    if boxes is None:
-        if time.monotonic() > deadline:
-            print("      the view and the notice were not found on the accessibility bus")
-            sys.exit(2)
-        time.sleep(0.1)
+try:
+    boxes = x11.wait_for("the view and the notice", read, 20)
+except TimeoutError:
+    print("      the view and the notice were not found on the accessibility bus")
+    sys.exit(2)
 
 whole = True
 for what in ("view", "notice"):

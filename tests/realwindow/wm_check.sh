@@ -17,6 +17,7 @@ command -v "${name%-wayland}" >/dev/null \
 for tool in xdotool wmctrl xprop xwininfo; do
     command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
+need_figures
 export QT_QPA_PLATFORM=xcb
 trap stop_all EXIT
 # both CHECK... -- CHECK...: every check holds.
@@ -28,7 +29,7 @@ both() {
 }
 near_or_above() { [ "$1" -ge "$2" ] || near "$1" "$2"; }
 
-# The designed figures (x11_lib.sh) below the menu bar, whose height is the toolkit's with the
+# The designed figures (x11_lib.sh reads them) below the menu bar, whose height is the toolkit's with the
 # display's fonts. Under QT_SCALE_FACTOR the window system sees them that many times larger
 # (the frame is the window manager's own, unscaled), rounded: a pixel or two either way.
 menu_bar=$(menu_bar_height "$probe") || give_up "the menu bar's height is measured"

@@ -1,19 +1,19 @@
+#!/usr/bin/env bash
 # Sourced by the real-window checks: measuring X windows as the window manager frames them,
-# waiting by polling with a bound and a message, and ending what the check started by PID.
-# Measures come from xwininfo and the EWMH frame extents; xdotool's geometry of a framed
-# window is off by the frame.
+# starting a window manager, waiting by polling with a bound and a message, and ending what
+# the check started by PID. Measures come from xwininfo and the EWMH frame extents; xdotool's
+# geometry of a framed window is off by the frame. The Python checks take the same helpers
+# through x11_lib.py, which runs this file as a program (at its end).
 
-# The designed figures, in pixels at 96 dpi (15 twips a pixel), each from the twips it is
-# drawn in.
-designed_main_w=382        # the main window's client width, 5730 twips
-designed_main_h=214        # its client height below the menu bar, 3210 twips
-designed_least_twips=4000  # its least outer width and height, in twips (266.7 px)
-designed_options_w=250     # the Options dialog's client width, 3750 twips
-designed_options_h=264     # its client height, 3960 twips
-designed_tip_x=157         # the tip's client left on the screen, 2355 twips
-designed_tip_y=159         # its client top on the screen, 2385 twips
-designed_tip_w=361         # its client width, 5415 twips
-designed_tip_h=187         # its client height, 2805 twips
+# The designed figures, each in pixels at 96 dpi (designed_main_w: the main window's client
+# width, ...) and in the twips it is drawn in (designed_main_w_twips): the build writes them
+# from the programs' own constants (designed_figures.cpp), and CTest names the file. By hand:
+# ORVANE_DESIGNED_FIGURES=build/tests/realwindow/designed_figures.sh.
+if [ -n "${ORVANE_DESIGNED_FIGURES:-}" ]; then
+    # shellcheck source=/dev/null # written by the build
+    source "$ORVANE_DESIGNED_FIGURES" \
+        || echo "      the designed figures could not be read from $ORVANE_DESIGNED_FIGURES" >&2
+fi
 
 failures=0 checks=0 started_pids=()
 pass() { checks=$((checks + 1)); echo "ok    $*"; }
@@ -34,6 +34,12 @@ check() {
 summary() { echo "$((checks - failures)) passed, $failures failed"; [ "$failures" -eq 0 ]; }
 # give_up WHAT: fails WHAT and ends the run there, when nothing after it can be measured.
 give_up() { fail "$@"; summary; exit 1; }
+# need_figures: ends the run where the designed figures were not read, before any check
+# measures a window against nothing.
+need_figures() {
+    [ -n "${designed_twips_per_pixel:-}" ] \
+        || give_up "the designed figures are read (ORVANE_DESIGNED_FIGURES: ${ORVANE_DESIGNED_FIGURES:-not set})"
+}
 # must WHAT COMMAND...: as check, and a failure ends the run: what follows builds on it.
 must() {
     local must_failures=$failures
@@ -196,20 +202,24 @@ wait_window() {
 # within TOLERANCE A B: |A - B| <= TOLERANCE.
 within() { local d=$(($2 - $3)); [ ${d#-} -le "$1" ]; }
 
-# px PIXELS: a designed figure as the window system sees it under QT_SCALE_FACTOR, rounded.
-px() { awk -v v="$1" -v s="${QT_SCALE_FACTOR:-1}" 'BEGIN { printf "%d", v * s + 0.5 }'; }
+# px PIXELS...: designed figures, added up, as the window system sees them under
+# QT_SCALE_FACTOR, rounded.
+px() {
+    awk -v s="${QT_SCALE_FACTOR:-1}" \
+        'BEGIN { for (i = 1; i < ARGC; i++) v += ARGV[i]; printf "%d", v * s + 0.5 }' "$@"
+}
 # least_outer: the main window's least outer width and height in whole pixels under
 # QT_SCALE_FACTOR, rounded up (the program never goes below it).
 least_outer() {
-    awk -v t="$designed_least_twips" -v s="${QT_SCALE_FACTOR:-1}" \
-        'BEGIN { m = t / 15 * s; printf "%d", (m == int(m)) ? m : int(m) + 1 }'
+    awk -v t="$designed_least_twips" -v p="$designed_twips_per_pixel" -v s="${QT_SCALE_FACTOR:-1}" \
+        'BEGIN { m = t / p * s; printf "%d", (m == int(m)) ? m : int(m) + 1 }'
 }
 # main_client MENU_BAR LEFT RIGHT TOP BOTTOM: the main window's client width and height
 # under a frame of these extents: the designed client with the menu bar below its caption,
 # grown to keep the least outer size.
 main_client() {
     local w h least
-    w=$(px $designed_main_w) h=$(px $((designed_main_h + $1))) least=$(least_outer)
+    w=$(px "$designed_main_w") h=$(px "$designed_main_h" "$1") least=$(least_outer)
     echo $((w > least - $2 - $3 ? w : least - $2 - $3)) $((h > least - $4 - $5 ? h : least - $4 - $5))
 }
 # menu_bar_height PROBE: the main window's menu bar height in pixels, the toolkit's with this
@@ -383,3 +393,25 @@ find_popup() {
     done
     return 1
 }
+
+# Run as a program, it lends the Python checks (x11_lib.py) these same helpers:
+#   x11_lib.sh window-manager NAME   starts NAME as start_wm does, prints "ready" once it
+#                                    manages windows, and runs until ended (TERM), ending
+#                                    what it started by PID; fails if NAME does not start
+#   x11_lib.sh client|outer WINDOW   the window's client or outer rectangle: x y width height
+#   x11_lib.sh window PID TITLE      the id of a viewable window of PID titled TITLE, or fails
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    case "${1:-}:$#" in
+        window-manager:2)
+            trap stop_all EXIT
+            trap 'exit 0' TERM INT
+            start_wm "$2" || exit 1
+            echo ready
+            # A signal ends the wait, and its trap the run; so does the window manager's end.
+            wait "$wm" ;;
+        client:2 | outer:2) "$1" "$2" ;;
+        window:3) find_window "$2" "$3" && echo "$found_window" ;;
+        *) sed -n '/^# Run as a program/,/^if /{/^#/s/^# \{0,1\}//p}' "$0" >&2
+           exit 2 ;;
+    esac
+fi

@@ -7,6 +7,7 @@
 #   tip_window_xvfb.sh TIP_BINARY
 set -euo pipefail
 source "$(dirname "$(readlink -f "$0")")/../realwindow/x11_lib.sh"
+need_figures
 binary=$1
 work=$(mktemp -d)
 # On the disk of the build rather than in /tmp, which may be memory, where a sparse file reads

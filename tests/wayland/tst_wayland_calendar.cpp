@@ -3,7 +3,7 @@
 // injects no input, so the keys are driven in-process.
 #include "calendarview.h"
 #include "form1.h"
-#include "recordingstarter.h"
+#include "tst_form1_fixture.h"
 
 #include <QApplication>
 #include <QTest>
@@ -19,8 +19,8 @@ private slots:
 void tst_WaylandCalendar::opensAtDesignedSizeAndTakesKeys()
 {
     QCOMPARE(QApplication::platformName(), QStringLiteral("wayland"));
-    RecordingStarter starter;
-    Form1 w(starter, [] { return QDate(2026, 12, 22); });
+    Form1Fixture f;
+    Form1 &w = f.window;
     w.showCentred();
     QVERIFY2(QTest::qWaitForWindowExposed(&w, 10000), "the compositor never showed the window");
     // The designed client width; the height at least the designed client, the outer size at
