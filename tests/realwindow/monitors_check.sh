@@ -59,12 +59,12 @@ focus_main() {
     timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
     wait_until 5 "the calendar to have the keyboard" has_focus "$main"
 }
-# centred_then_closed WHAT WINDOW OVER X Y W H: WINDOW, once settled, lies centred on the
+# centred_then_closed WHAT WINDOW OVER X Y W H: WINDOW, once placed, lies centred on the
 # rectangle X Y W H (OVER names it) to 2 px; Escape, once it has the keyboard, closes it.
 centred_then_closed() {
     local what=$1 id=$2 over=$3
     shift 3
-    settled 5 outer "$id" >/dev/null
+    wait_centred_over 5 "$id" 2 "$@"
     check "$what: centred on $over to 2 px (off by $(offset_over "$id" "$@"))" centred_over "$id" 2 "$@"
     wait_until 10 "$what to take the focus" activated "$id"
     wait_until 5 "$what to have the keyboard" has_focus "$id"

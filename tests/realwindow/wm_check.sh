@@ -183,8 +183,8 @@ timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
 wait_until 5 "the main window to have the keyboard" has_focus "$main"
 xdotool key --clearmodifiers F1
 if about=$(wait_window 10 $cal "About 'Calendar'"); then
-    settled 5 outer "$about" >/dev/null
     read -r mx my mw mh < <(outer "$main")
+    wait_centred_over 5 "$about" 2 $mx $my $mw $mh
     check "About: centred on the calendar to 2 px (off by $(offset_over "$about" $mx $my $mw $mh))" \
         centred_over "$about" 2 $mx $my $mw $mh
     # The key goes to the focus, as a person's does, once the program has the box active.
@@ -207,7 +207,8 @@ if dialog=$(wait_window 10 $cal "Options"); then
     read -r _ _ dw dh < <(client "$dialog")
     want_w=$(px $designed_options_w) want_h=$(px $designed_options_h)
     check "Options: client ${dw}x$dh is ${want_w}x$want_h" both near "$dw" "$want_w" -- near "$dh" "$want_h"
-    settled 5 outer "$dialog" >/dev/null
+    read -r sw sh < <(screen_size)
+    wait_centred_over 5 "$dialog" 2 0 0 $sw $sh
     check "Options: centred to 2 px" centred "$dialog" 2
     check "Options: not in the task bar" has_state "$dialog" _NET_WM_STATE_SKIP_TASKBAR
     motif=$(xprop -id "$dialog" _MOTIF_WM_HINTS | sed 's/.*= //')

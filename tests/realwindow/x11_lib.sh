@@ -249,6 +249,16 @@ centred_over() {
     echo "      outer ${w}x$h at $x,$y: centre off by $(centre_offset $dx $dy)" >&2
     return 1
 }
+# wait_centred_over SECONDS ID TOLERANCE X Y W H: waits, SECONDS at most, for ID to lie
+# centred on that rectangle, then for it to stand still: a program places its box again once
+# the window manager tells the frame, which a busy machine tells late, after the box has
+# stood still for a moment; a move after that is still seen.
+wait_centred_over() {
+    local seconds=$1
+    shift
+    wait_until "$seconds" "window $1 to lie centred" centred_over "$@" 2>/dev/null
+    settled "$seconds" outer "$1" >/dev/null
+}
 # centre_offset DX DY: twice an offset, as centred_over reckons it, in pixels.
 centre_offset() { awk -v x="$1" -v y="$2" 'BEGIN { printf "%g,%g", x / 2, y / 2 }'; }
 # offset_over ID X Y W H: how far the outer rectangle's centre lies from that rectangle's,
