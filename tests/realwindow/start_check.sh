@@ -15,6 +15,10 @@ trap stop_all EXIT
 ulimit -c 0
 
 on_null() { [ "$(readlink "/proc/$1/fd/$2")" = /dev/null ]; }
+# Without XDG_RUNTIME_DIR Qt makes a runtime folder in the temporary folder: this check's own.
+TMPDIR=$(mktemp -d)
+scratch_dirs+=("$TMPDIR")
+export TMPDIR
 
 # --- closed standard streams ------------------------------------------------------------------
 # shows PROGRAM TITLE CLOSED: PROGRAM started from its folder with the streams CLOSED ("2" or
