@@ -199,6 +199,23 @@ void tst_DesignedFace::keptPartsFollowTheDesktop()
 
 namespace {
 
+// The application's style the readable one for a test's time, however the test ends.
+class ReadableStyleInUse
+{
+public:
+    ReadableStyleInUse()
+        : m_before(QApplication::style()->name())
+    {
+        QApplication::setStyle(new DesignedFace::ReadableStyle(QStringLiteral("Fusion")));
+    }
+    ~ReadableStyleInUse() { QApplication::setStyle(m_before); }
+    ReadableStyleInUse(const ReadableStyleInUse &) = delete;
+    ReadableStyleInUse &operator=(const ReadableStyleInUse &) = delete;
+
+private:
+    QString m_before;
+};
+
 // The style over Fusion, whichever style the desktop names.
 QStyle *readableStyle()
 {
@@ -309,34 +326,30 @@ void tst_DesignedFace::openListTakesItsControlsFace_data()
 void tst_DesignedFace::openListTakesItsControlsFace()
 {
     QFETCH(bool, dark);
-    const QString before = QApplication::style()->name();
-    QApplication::setStyle(new DesignedFace::ReadableStyle(QStringLiteral("Fusion")));
-    {
-        const DarkDesktop desktop(dark);
-        // A drop-down list on a part kept on the light face, as the month view's list is.
-        QWidget window;
-        auto *part = new QWidget(&window);
-        DesignedFace::keep(part);
-        auto *closed = new QComboBox(part);
-        closed->addItems({QStringLiteral("January"), QStringLiteral("February")});
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const ReadableStyleInUse style;
+    const DarkDesktop desktop(dark);
+    // A drop-down list on a part kept on the light face, as the month view's list is.
+    QWidget window;
+    auto *part = new QWidget(&window);
+    DesignedFace::keep(part);
+    auto *closed = new QComboBox(part);
+    closed->addItems({QStringLiteral("January"), QStringLiteral("February")});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        closed->showPopup();
-        QAbstractItemView *list = closed->view();
-        QTRY_VERIFY(list->isVisible());
-        const QImage shown = list->grab().toImage();
-        // Behind the entry not chosen, the closed control's face; its text readable there.
-        const TextContrast other = textContrast(shown, list->visualRect(list->model()->index(1, 0)));
-        QCOMPARE(other.background, closed->palette().color(QPalette::Window));
-        QVERIFY2(other.ratio >= DesignedFace::ReadableRatio, qPrintable(QString::number(other.ratio)));
-        // The chosen entry on the selection's fill, its text readable on that.
-        const TextContrast chosen = textContrast(shown, list->visualRect(list->model()->index(0, 0)));
-        QVERIFY2(chosen.ratio >= DesignedFace::ReadableRatio,
-                 qPrintable(QString::number(chosen.ratio)));
-        closed->hidePopup();
-    }
-    QApplication::setStyle(before);
+    closed->showPopup();
+    QAbstractItemView *list = closed->view();
+    QTRY_VERIFY(list->isVisible());
+    const QImage shown = list->grab().toImage();
+    // Behind the entry not chosen, the closed control's face; its text readable there.
+    const TextContrast other = textContrast(shown, list->visualRect(list->model()->index(1, 0)));
+    QCOMPARE(other.background, closed->palette().color(QPalette::Window));
+    QVERIFY2(other.ratio >= DesignedFace::ReadableRatio, qPrintable(QString::number(other.ratio)));
+    // The chosen entry on the selection's fill, its text readable on that.
+    const TextContrast chosen = textContrast(shown, list->visualRect(list->model()->index(0, 0)));
+    QVERIFY2(chosen.ratio >= DesignedFace::ReadableRatio,
+             qPrintable(QString::number(chosen.ratio)));
+    closed->hidePopup();
 }
 
 void tst_DesignedFace::chosenMenuEntryReads_data()
@@ -347,21 +360,17 @@ void tst_DesignedFace::chosenMenuEntryReads_data()
 void tst_DesignedFace::chosenMenuEntryReads()
 {
     QFETCH(bool, dark);
-    const QString before = QApplication::style()->name();
-    QApplication::setStyle(new DesignedFace::ReadableStyle(QStringLiteral("Fusion")));
-    {
-        const DarkDesktop desktop(dark);
-        QMenu menu;
-        QAction *chosen = menu.addAction(QStringLiteral("Update"));
-        menu.addAction(QStringLiteral("Exit"));
-        menu.popup(QPoint(0, 0));
-        QVERIFY(QTest::qWaitForWindowExposed(&menu));
-        menu.setActiveAction(chosen);
-        const TextContrast seen = textContrast(menu.grab().toImage(), menu.actionGeometry(chosen));
-        QVERIFY2(seen.ratio >= DesignedFace::ReadableRatio, qPrintable(QString::number(seen.ratio)));
-        menu.close();
-    }
-    QApplication::setStyle(before);
+    const ReadableStyleInUse style;
+    const DarkDesktop desktop(dark);
+    QMenu menu;
+    QAction *chosen = menu.addAction(QStringLiteral("Update"));
+    menu.addAction(QStringLiteral("Exit"));
+    menu.popup(QPoint(0, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    menu.setActiveAction(chosen);
+    const TextContrast seen = textContrast(menu.grab().toImage(), menu.actionGeometry(chosen));
+    QVERIFY2(seen.ratio >= DesignedFace::ReadableRatio, qPrintable(QString::number(seen.ratio)));
+    menu.close();
 }
 
 QTEST_MAIN(tst_DesignedFace)
