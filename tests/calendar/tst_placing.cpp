@@ -185,6 +185,10 @@ void tst_Placing::replay_data()
         // weston's window manager publishes no frame and places windows itself.
         {"weston's XWayland",                     "weston-plain",         timeUp},
         {"no window manager: no frame ever",      "none-plain",           QStringLiteral("time-up mapping")},
+        // Asked at each of the server's notifications, not at a poll: a tick for each change.
+        {"openbox busy, ticks at notifications",  "openbox-busy-notified", timeUp},
+        {"kwin busy, ticks at notifications",     "kwin_x11-busy-notified", timeUp},
+        {"mutter busy, ticks at notifications",   "mutter-busy-notified", timeUp},
     };
     // clang-format on
     for (const Recorded &r : rows)
