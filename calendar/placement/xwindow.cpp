@@ -77,6 +77,13 @@ std::optional<QMargins> extentsOf(const std::vector<std::uint32_t> &e)
     return QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
 }
 
+// The window a structure event tells of (for a window's own selection, the one it came to).
+template <typename Event>
+xcb_window_t windowOf(const xcb_generic_event_t *event)
+{
+    return reinterpret_cast<const Event *>(event)->window;
+}
+
 } // namespace
 
 // Sees the server's events before Qt handles them: keeps each window's frame extents until
@@ -123,20 +130,12 @@ public:
                 m_extents.erase(window); // asked anew when next wanted
             break;
         }
-        case XCB_CONFIGURE_NOTIFY:
-            window = reinterpret_cast<const xcb_configure_notify_event_t *>(event)->window;
-            break;
-        case XCB_MAP_NOTIFY:
-            window = reinterpret_cast<const xcb_map_notify_event_t *>(event)->window;
-            break;
-        case XCB_UNMAP_NOTIFY:
-            window = reinterpret_cast<const xcb_unmap_notify_event_t *>(event)->window;
-            break;
-        case XCB_REPARENT_NOTIFY:
-            window = reinterpret_cast<const xcb_reparent_notify_event_t *>(event)->window;
-            break;
+        case XCB_CONFIGURE_NOTIFY: window = windowOf<xcb_configure_notify_event_t>(event); break;
+        case XCB_MAP_NOTIFY: window = windowOf<xcb_map_notify_event_t>(event); break;
+        case XCB_UNMAP_NOTIFY: window = windowOf<xcb_unmap_notify_event_t>(event); break;
+        case XCB_REPARENT_NOTIFY: window = windowOf<xcb_reparent_notify_event_t>(event); break;
         case XCB_DESTROY_NOTIFY:
-            window = reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window;
+            window = windowOf<xcb_destroy_notify_event_t>(event);
             m_extents.erase(window);
             break;
         default:
