@@ -37,11 +37,6 @@ Reply<T> answer(xcb_connection_t *c, Cookie cookie, Get get)
     return reply;
 }
 
-struct Atoms
-{
-    xcb_atom_t extents = XCB_ATOM_NONE, request = XCB_ATOM_NONE, supported = XCB_ATOM_NONE;
-};
-
 struct XId
 {
     xcb_connection_t *c;
@@ -100,6 +95,10 @@ public:
         return *hub;
     }
 
+    struct Atoms
+    {
+        xcb_atom_t extents = XCB_ATOM_NONE, request = XCB_ATOM_NONE, supported = XCB_ATOM_NONE;
+    };
     const Atoms atoms;
 
     // The extents kept for `window`, if any are: none kept is not the same as no frame.
@@ -211,7 +210,7 @@ bool learnFrameBeforeMapping(QWindow *window, std::chrono::milliseconds bound)
         return false;
     const auto [c, id] = *w;
     Hub &hub = Hub::of(c);
-    const Atoms atoms = hub.atoms;
+    const Hub::Atoms atoms = hub.atoms;
     const xcb_window_t root = DesktopWindow::rootOf(c, id);
     // Whether the frame is known already, and whether the window manager would tell it.
     const auto frame = askList(c, id, atoms.extents);
