@@ -9,9 +9,8 @@
 #include "images.h"
 #include "menus.h"
 #include "options/optionshost.h"
-#include "placingwatch.h"
+#include "placement/placement.h"
 #include "twips.h"
-#include "windowframe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -146,13 +145,9 @@ bool Form1::learnNormalFrame()
 
 void Form1::showCentred()
 {
-    // The frame first, where the window manager tells it before mapping, so that the window
-    // appears at its designed outer size and place; the layout may grow it to its minimum.
-    // Until the user takes the window over, a late frame sizes and places it again.
-    WindowFrame::learnBeforeMapping(this);
-    auto *placing = new PlacingWatch(this, [this] { sizeForFrame(); }, [this] { layOut(); });
-    placing->begin();
-    show();
+    // At its designed outer size and place from its first picture; the layout may grow it to
+    // its minimum. Until the user takes the window over, a late frame sizes and places it again.
+    Placement::showCentred(this, [this] { sizeForFrame(); }, [this] { layOut(); });
 }
 
 void Form1::sizeForFrame()

@@ -4,7 +4,7 @@
 #include "menus.h"
 #include "programstarter.h"
 #include "version.h"
-#include "windowframe.h"
+#include "placement/placement.h"
 
 #include <QAction>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "programstarter.h"
 
-#include "windowframe.h"
+#include "placement/placement.h"
 
 #include <QApplication>
 #include <QFile>

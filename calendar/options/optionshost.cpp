@@ -2,7 +2,7 @@
 
 #include "firstpaint.h"
 #include "frmoptions.h"
-#include "windowframe.h"
+#include "placement/placement.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // (recorded with tests/realwindow/record_placing.sh) and the edge cases, through the machine
 // alone, with what it answers held to the rules of placing.
 
-#include "placing.h"
+#include "placingtrace.h"
 
 #include <QFile>
 #include <QTest>
@@ -119,7 +119,7 @@ void addEdgeRows()
 {
     const QString timeUp = QStringLiteral("time-up settle");
     const QString placed = QStringLiteral(R"(
-        begin screen 0,0 1280x1024 frame 1,20,1,5
+        begin screen 0,0 1280x1024 frame 1,20,1,5 size 382x233
         sized 382x242
         resized 382x242
         shown
@@ -130,16 +130,16 @@ void addEdgeRows()
         << placed + QStringLiteral("frame 0,19,0,0\nframe 1,20,1,5\ntick 382x242 at 449,399 viewable framed\n")
         << timeUp;
     QTest::newRow("a resize by someone else before the window shows")
-        << QStringLiteral("begin screen 0,0 1280x1024 frame 1,20,1,5\nsized 382x242\nresized 600x500\n"
+        << QStringLiteral("begin screen 0,0 1280x1024 frame 1,20,1,5 size 382x233\nsized 382x242\nresized 600x500\n"
                           "shown\ntick 600x500 at 0,0 x3\nmoved 1,20 server\n")
         << QStringLiteral("resized 600x500");
     QTest::newRow("a multi-screen desktop: centred on the window's own screen")
-        << QStringLiteral("begin screen 1280,0 1920x1080 frame 1,20,1,5\nsized 382x242\nshown\n"
+        << QStringLiteral("begin screen 1280,0 1920x1080 frame 1,20,1,5 size 382x233\nsized 382x242\nshown\n"
                           "tick 382x242 at 449,399 viewable framed\ntick 382x242 at 449,399 viewable framed x2\n"
                           "moved 20,40 server\ntick 382x242 at 20,40 viewable framed\ntime-up settle\n")
         << timeUp;
     QTest::newRow("off X: no place from the server, the window manager's move settles it")
-        << QStringLiteral("begin screen 0,0 1280x1024 frame 0,0,0,0\nsized 382x267\nshown\ntick 382x267 x5\n"
+        << QStringLiteral("begin screen 0,0 1280x1024 frame 0,0,0,0 size 382x233\nsized 382x267\nshown\ntick 382x267 x5\n"
                           "frame 0,37,0,0\nresized 382x233\nsized 382x233\nmoved 10,10 server\n"
                           "tick 382x233 x100\ntime-up settle\n")
         << timeUp;
@@ -185,6 +185,10 @@ void tst_Placing::replay_data()
         // weston's window manager publishes no frame and places windows itself.
         {"weston's XWayland",                     "weston-plain",         timeUp},
         {"no window manager: no frame ever",      "none-plain",           QStringLiteral("time-up mapping")},
+        // Asked at each of the server's notifications, not at a poll: a tick for each change.
+        {"openbox busy, ticks at notifications",  "openbox-busy-notified", timeUp},
+        {"kwin busy, ticks at notifications",     "kwin_x11-busy-notified", timeUp},
+        {"mutter busy, ticks at notifications",   "mutter-busy-notified", timeUp},
     };
     // clang-format on
     for (const Recorded &r : rows)
@@ -225,20 +229,20 @@ void tst_Placing::replay()
     bool serverAnswers = false; // the X server tells where it has the window
     for (qsizetype i = 0; i < events.size(); ++i) {
         const Event &e = events[i];
-        const QString where = QStringLiteral("event %1, \"%2\"").arg(i).arg(e.toText());
+        const QString where = QStringLiteral("event %1, \"%2\"").arg(i).arg(toText(e));
         const QMarginsF frameBefore = w.frame;
         w.see(e);
         serverAnswers = serverAnswers || (e.kind == Kind::Tick && e.view.place);
         const QList<Action> actions = machine.handle(e);
         for (const Action &a : actions) {
             QVERIFY2(endings == 0 || !isPlacing(a),
-                     qPrintable(where + QStringLiteral(": after placing ended, ") + a.toText()));
+                     qPrintable(where + QStringLiteral(": after placing ended, ") + toText(a)));
             QVERIFY2(a.kind != Action::Kind::LayOut || endings > 0,
                      qPrintable(where + QStringLiteral(": laid out while placing, not sized anew")));
             w.take(a);
             if (a.kind == Action::Kind::Ended) {
                 ++endings;
-                endedAt = e.toText();
+                endedAt = toText(e);
                 atEnd = w;
             }
         }
@@ -269,7 +273,7 @@ void tst_Placing::traceText_data()
     QTest::addColumn<QString>("line");
     // clang-format off
     const char *lines[] = {
-        "begin screen 1280,-20 1920x1080 frame 1.33333333333,20,1,5.5",
+        "begin screen 1280,-20 1920x1080 frame 1.33333333333,20,1,5.5 size 382x236",
         "begin screen 0,0 1280x800 frame 1,20,1,5 size 382x233",
         "sized 382x242",
         "shown",
@@ -283,7 +287,7 @@ void tst_Placing::traceText_data()
         "tick 382x242 at 449,399",
         "tick 382x242 at 449,399 viewable framed",
         "tick 382x242 at 0,0 framed",
-        "time-up poll", "time-up settle", "time-up mapping",
+        "time-up settle", "time-up mapping",
     };
     // clang-format on
     for (const char *line : lines)
@@ -294,9 +298,9 @@ void tst_Placing::traceText()
 {
     // What the start-up trace writes is what a row reads back, unchanged.
     QFETCH(QString, line);
-    const auto event = Event::fromText(line);
+    const auto event = fromText(line);
     QVERIFY(event);
-    QCOMPARE(event->toText(), line);
+    QCOMPARE(toText(*event), line);
     QCOMPARE(parseTrace(line + QStringLiteral(" x3\n# a remark\n")), QList<Event>(3, *event));
 }
 
@@ -307,7 +311,8 @@ void tst_Placing::refusesWhatIsNoEvent_data()
     const char *lines[] = {
         "placed 382x242", "sized", "sized 382", "sized 382x242 server", "shown now",
         "moved 1,2 user", "state sideways", "frame 1,2,3", "tick", "tick 382x242 at",
-        "tick 382x242 sideways", "time-up never", "begin screen 0,0 1280x1024",
+        "tick 382x242 sideways", "time-up never", "time-up poll", "begin screen 0,0 1280x1024",
+        "begin screen 0,0 1280x1024 frame 1,20,1,5",
         "begin screen 0,0 1280x1024 frame 1,20,1,5 size",
         "begin screen 0,0 1280x1024 frame 1,20,1,5 382x233",
     };
@@ -319,7 +324,7 @@ void tst_Placing::refusesWhatIsNoEvent_data()
 void tst_Placing::refusesWhatIsNoEvent()
 {
     QFETCH(QString, line);
-    QVERIFY(!Event::fromText(line));
+    QVERIFY(!fromText(line));
     QString refused;
     QVERIFY(parseTrace(QStringLiteral("shown\n") + line, &refused).isEmpty());
     QCOMPARE(refused, line);

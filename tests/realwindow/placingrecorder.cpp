@@ -3,7 +3,8 @@
 // goes to FILE as a line of tst_placing's tables, its answers as remarks. For
 // record_placing.sh and the real-window checks; the program shipped records nothing.
 
-#include "placingwatch.h"
+#include "../calendar/placingtrace.h"
+#include "placement/placingwatch.h"
 
 #include <QFile>
 #include <QString>
@@ -55,11 +56,21 @@ void record(const QString &line)
     trace.line(line);
 }
 
+void recordEvent(const Placing::Event &event)
+{
+    record(Placing::toText(event));
+}
+
+void recordAnswer(const Placing::Action &action)
+{
+    record(QStringLiteral("# ") + Placing::toText(action));
+}
+
 // Before main(): the main window, and its placing, come soon after.
 const bool installed = [] {
     if (qEnvironmentVariableIsEmpty("ORVANE_PLACING_TRACE"))
         return false;
-    PlacingWatch::setRecorder(&record);
+    PlacingWatch::setRecorder({&recordEvent, &recordAnswer});
     return true;
 }();
 

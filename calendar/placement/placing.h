@@ -16,31 +16,27 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <QString>
-#include <QStringView>
 
 #include <optional>
 
 namespace Placing {
 
-enum class Timer { Poll, Settle, Mapping };
+enum class Timer { Settle, Mapping };
 
-// The poll while the window is being placed: the server's view of it is compared with the
-// place and size it was given.
-constexpr int PollInterval = 20;
 // How long after the window manager first places the window it is still the program's to
 // place: it frames it within milliseconds, long before a user could take it over; a busy
 // machine may take seconds to get there at all, so the time counts from then.
 constexpr int SettleTime = 2000;
 // How long a shown window waits for a window manager to place it; none may ever come (a bare
-// X server), and the poll costs nothing once placing has ended.
+// X server).
 constexpr int MappingTime = 10000;
 
 enum class WindowState { Normal, Minimized, Maximized, FullScreen };
 
 enum class Ending { TimeUp, Resized, StateChanged, NeverPlaced };
 
-// What the window system says of the window at a poll tick.
+// What the window system says of the window at a tick: asked whenever it tells of a change
+// while the window is being placed.
 struct ServerView
 {
     QSize platformSize;          // the platform window's last reported size
@@ -62,7 +58,7 @@ struct Event
         Moved,   // the window's client is now at `place`
         State,   // the window's state changed to `state`
         Frame,   // the frame around the window is now `frame`
-        Tick,    // the poll: what the window system says now, `view`
+        Tick,    // what the window system says now, `view`
         TimeUp,  // `timer` ran out
     };
     Kind kind = Kind::Shown;
@@ -73,7 +69,7 @@ struct Event
     bool fromServer = false; // Resized, Moved: the window system's report, not the program's
     WindowState state = WindowState::Normal;
     ServerView view{};
-    Timer timer = Timer::Poll;
+    Timer timer = Timer::Settle;
 
     static Event begin(QRect screen, QMarginsF frame, QSize size = {});
     static Event sized(QSize size);
@@ -86,10 +82,6 @@ struct Event
     static Event timeUp(Timer timer);
 
     bool operator==(const Event &) const = default;
-
-    // One line, as the start-up trace writes it and a test's table reads it.
-    QString toText() const;
-    static std::optional<Event> fromText(QStringView line);
 };
 
 struct Action
@@ -100,7 +92,7 @@ struct Action
         Nudge,            // move the window to `place` first, so that the next place is a move
         PlatformGeometry, // give the platform window `place` and `size` again
         LayOut,           // lay the window out anew for its frame
-        StartTimer,       // start `timer` for `ms`; the poll repeats
+        StartTimer,       // start `timer` for `ms`
         StopTimer,
         Ended,            // placing has ended, for `ending`
     };
@@ -108,17 +100,12 @@ struct Action
     QMarginsF frame{};
     QPoint place{};
     QSize size{};
-    Timer timer = Timer::Poll;
+    Timer timer = Timer::Settle;
     int ms = 0;
     Ending ending = Ending::TimeUp;
 
     bool operator==(const Action &) const = default;
-    QString toText() const;
 };
-
-// A trace's lines as events: "# ..." lines are remarks, and "LINE x N" stands for N of LINE.
-// Empty when a line is not an event, with the line in `error`.
-QList<Event> parseTrace(QStringView text, QString *error = nullptr);
 
 // Where the client goes for its outer rectangle, `frame` around `client`, to lie in the
 // middle of `screen`.

@@ -1,9 +1,8 @@
 #include "windowframe.h"
 
 #include "desktopwindow.h"
+#include "xwindow.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -25,8 +24,7 @@ QMarginsF margins(const QWidget *window)
         // On X only what the window manager publishes: the frame window that Qt would
         // measure instead may hold an invisible shadow (weston's is 32 px wide), and a
         // window manager that publishes nothing is taken to draw no frame.
-        const auto extents = handle && handle->handle() ? DesktopWindow::frameExtents(handle)
-                                                        : std::nullopt;
+        const auto extents = XWindow::frameExtents(handle);
         return extents ? QMarginsF(*extents) / handle->devicePixelRatio() : QMarginsF();
     }
     // Elsewhere the frame is Qt's own (Wayland's decorations), known to its platform window.
@@ -57,8 +55,7 @@ bool learnBeforeMapping(QWidget *window)
 {
     window->winId();
     // Long enough for a busy window manager; a frame that comes later is watched for.
-    return DesktopWindow::learnFrameBeforeMapping(window->windowHandle(),
-                                                  std::chrono::milliseconds(250));
+    return XWindow::learnFrameBeforeMapping(window->windowHandle(), std::chrono::milliseconds(250));
 }
 
 // A window created before it was placed would map without a
@@ -171,42 +168,10 @@ void centreOnOwner(QWidget *box)
 
 } // namespace WindowFrame
 
-// Sees the window manager's changes of the frame extents as they come.
-class FrameWatch::Filter : public QAbstractNativeEventFilter
-{
-public:
-    explicit Filter(FrameWatch &watch) : m_watch(watch) {}
-
-    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
-    {
-        if (type != "xcb_generic_event_t" || !m_watch.m_window->windowHandle())
-            return false;
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
-        if (notify->window == m_watch.m_window->windowHandle()->winId()
-            && notify->atom == extentsAtom()) {
-            // Laid out from the event loop, not from inside Qt's event handling.
-            QMetaObject::invokeMethod(&m_watch, [w = &m_watch] { w->check(); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    static xcb_atom_t extentsAtom()
-    {
-        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        return DesktopWindow::detail::atom(x11->connection(), "_NET_FRAME_EXTENTS");
-    }
-
-    FrameWatch &m_watch;
-};
-
 namespace {
 
-// Where the window manager publishes no frame extents as events, Qt learns the frame from the
-// window tree a little after the mapping: polled for two seconds after the window shows.
+// Off X, Qt learns the frame of its own drawing (Wayland's decorations) a little after the
+// mapping, and tells no change of it: polled for two seconds after the window shows.
 constexpr int PollInterval = 20;
 constexpr int Polls = 100;
 
@@ -218,9 +183,11 @@ FrameWatch::FrameWatch(QWidget *window, QMarginsF known, std::function<void(QMar
     , m_changed(std::move(changed))
     , m_last(known)
 {
+    window->winId();
+    // On X the window manager tells each change of the extents it publishes.
     if (DesktopWindow::onX11()) {
-        m_filter = new Filter(*this);
-        QCoreApplication::instance()->installNativeEventFilter(m_filter);
+        m_told = new XWindow::Watch(window->windowHandle(), false, [this] { check(); });
+        return;
     }
     window->installEventFilter(this);
     if (window->isVisible())
@@ -229,10 +196,7 @@ FrameWatch::FrameWatch(QWidget *window, QMarginsF known, std::function<void(QMar
 
 FrameWatch::~FrameWatch()
 {
-    if (m_filter) {
-        QCoreApplication::instance()->removeNativeEventFilter(m_filter);
-        delete m_filter;
-    }
+    delete m_told;
 }
 
 bool FrameWatch::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 
 #include "desktopwindow.h"
 #include "windowframe.h"
+#include "xwindow.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -14,13 +15,24 @@
 
 namespace {
 
-PlacingWatch::Recorder recorder = nullptr;
+PlacingWatch::Recorder recorder = {};
 
 } // namespace
 
 void PlacingWatch::setRecorder(Recorder r)
 {
     recorder = r;
+}
+
+void Placement::showCentred(QWidget *window, std::function<void()> sizeForFrame,
+                            std::function<void()> layOut)
+{
+    // The frame first, where the window manager tells it before mapping, so that the window
+    // appears at its designed outer size and place.
+    WindowFrame::learnBeforeMapping(window);
+    auto *placing = new PlacingWatch(window, std::move(sizeForFrame), std::move(layOut));
+    placing->begin();
+    window->show();
 }
 
 PlacingWatch::PlacingWatch(QWidget *window, std::function<void()> sizeForFrame,
@@ -30,18 +42,18 @@ PlacingWatch::PlacingWatch(QWidget *window, std::function<void()> sizeForFrame,
     , m_sizeForFrame(std::move(sizeForFrame))
     , m_layOut(std::move(layOut))
 {
-    for (const Placing::Timer which : {Placing::Timer::Poll, Placing::Timer::Settle, Placing::Timer::Mapping}) {
+    for (const Placing::Timer which : {Placing::Timer::Settle, Placing::Timer::Mapping}) {
         auto *t = new QTimer(this);
-        t->setSingleShot(which != Placing::Timer::Poll);
-        connect(t, &QTimer::timeout, this, [this, which] {
-            feed(which == Placing::Timer::Poll ? Placing::Event::tick(serverView())
-                                               : Placing::Event::timeUp(which));
-        });
+        t->setSingleShot(true);
+        connect(t, &QTimer::timeout, this, [this, which] { feed(Placing::Event::timeUp(which)); });
         m_timers[int(which)] = t;
     }
 }
 
-PlacingWatch::~PlacingWatch() = default;
+PlacingWatch::~PlacingWatch()
+{
+    delete m_server;
+}
 
 QTimer *PlacingWatch::timer(Placing::Timer which) const
 {
@@ -60,6 +72,10 @@ void PlacingWatch::begin()
         feed(Placing::Event::frameChanged(now));
     });
     m_window->installEventFilter(this);
+    // The platform window's own events tell of its size and exposure on any platform; on X
+    // the server tells besides of the window manager's frame around it.
+    m_window->windowHandle()->installEventFilter(this);
+    m_server = new XWindow::Watch(m_window->windowHandle(), true, [this] { askServer(); });
     // The window's size as it was created, before the machine sizes it for the frame.
     feed(Placing::Event::begin(screen ? screen->geometry() : m_window->geometry(), frame,
                                m_window->size()));
@@ -83,6 +99,18 @@ Placing::WindowState stateOf(const QWidget *window)
 
 bool PlacingWatch::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_window->windowHandle()) {
+        switch (event->type()) {
+        case QEvent::Expose:
+        case QEvent::Resize:
+        case QEvent::Move:
+            askServer();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
     if (watched != m_window)
         return false;
     switch (event->type()) {
@@ -104,6 +132,22 @@ bool PlacingWatch::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+void PlacingWatch::askServer()
+{
+    // Once for each batch of the window system's events, from the event loop, while the
+    // window is shown and being placed.
+    using Phase = Placing::StartupPlacing::Phase;
+    const Phase phase = m_machine.phase();
+    if (m_asking || (phase != Phase::Mapping && phase != Phase::Settling))
+        return;
+    m_asking = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_asking = false;
+        if (m_machine.placing())
+            feed(Placing::Event::tick(serverView()));
+    }, Qt::QueuedConnection);
+}
+
 Placing::ServerView PlacingWatch::serverView() const
 {
     Placing::ServerView view;
@@ -111,28 +155,31 @@ Placing::ServerView PlacingWatch::serverView() const
     if (!handle)
         return view;
     view.platformSize = handle->size();
-    // The X server's own answers only while the machine compares them: a few round trips.
+    // The X server's own answers only while the machine compares them.
     if (!m_machine.watchingServer())
         return view;
-    if (const auto real = DesktopWindow::clientPosition(handle)) {
-        // Qt scales each screen about its own top left corner, which it keeps in the
-        // server's pixels: a monitor right of another is not at half its place at 2x.
-        const QPoint origin = handle->screen() ? handle->screen()->geometry().topLeft() : QPoint();
-        view.place = (QPointF(*real - origin) / handle->devicePixelRatio() + QPointF(origin)).toPoint();
+    if (const auto answer = XWindow::ask(handle)) {
+        if (answer->place) {
+            // Qt scales each screen about its own top left corner, which it keeps in the
+            // server's pixels: a monitor right of another is not at half its place at 2x.
+            const QPoint origin = handle->screen() ? handle->screen()->geometry().topLeft() : QPoint();
+            view.place = (QPointF(*answer->place - origin) / handle->devicePixelRatio()
+                          + QPointF(origin)).toPoint();
+        }
+        view.viewable = answer->viewable;
+        view.framed = answer->framed;
     }
-    view.viewable = DesktopWindow::isViewable(handle);
-    view.framed = DesktopWindow::frameExtents(handle).has_value();
     return view;
 }
 
 void PlacingWatch::feed(const Placing::Event &event)
 {
-    if (recorder)
-        recorder(event.toText());
+    if (recorder.event)
+        recorder.event(event);
     const QList<Placing::Action> actions = m_machine.handle(event);
     for (const Placing::Action &action : actions) {
-        if (recorder)
-            recorder(QStringLiteral("# ") + action.toText());
+        if (recorder.answer)
+            recorder.answer(action);
         apply(action);
     }
 }
@@ -165,6 +212,8 @@ void PlacingWatch::apply(const Placing::Action &action)
         timer(action.timer)->stop();
         break;
     case Kind::Ended:
+        // The server need tell no more than the frame, which the frame watch follows.
+        delete m_server;
         break;
     }
 }

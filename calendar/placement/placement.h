@@ -1,20 +1,30 @@
 #pragma once
 
-// The window manager's frame around the calendar's windows: learnt before a window first
-// appears where the window manager tells it, watched for where it comes late or changes
-// (maximizing drops a border), and read anew wherever a size or place depends on it.
+// Where the calendar's windows go, frame included: the main window's start-up size and place,
+// the window manager's frame around a window, and the boxes centred over their owner. What
+// the rest of the calendar uses of this folder; the machine, its adapter on the window system
+// and the frame's watch stay inside.
 
 #include <QMarginsF>
-#include <QObject>
-#include <QPoint>
+#include <QPointF>
 #include <QRectF>
-#include <QSize>
+#include <QSizeF>
 
 #include <functional>
 
 class QScreen;
-class QTimer;
 class QWidget;
+
+namespace Placement {
+
+// Sizes `window` for the frame the window manager will give it and centres it on the primary
+// monitor before it first shows, then shows it. Until the user takes it over, a frame that
+// comes late or a window manager that puts it elsewhere has it sized and centred again.
+// `sizeForFrame` sizes and lays out the window for the frame it has now; `layOut` lays it out
+// anew for a frame that changed once placing has ended.
+void showCentred(QWidget *window, std::function<void()> sizeForFrame, std::function<void()> layOut);
+
+} // namespace Placement
 
 namespace WindowFrame {
 
@@ -31,13 +41,6 @@ QRectF outerRect(const QWidget *window);
 // The monitor that holds `window`: the one under the centre of its outer rectangle (Qt's
 // screen of the window where that centre lies on none); the primary one for no window.
 QScreen *screenOf(const QWidget *window);
-
-// Creates `window`'s platform window and asks the window manager for the frame it will get,
-// waiting a moment for the answer; true when the frame is known before the window maps.
-bool learnBeforeMapping(QWidget *window);
-
-// Puts `window`'s client at `place`, also as the place its platform window maps at.
-void placeClient(QWidget *window, QPoint place);
 
 // Keeps a dialog `window` with its `owner`: minimized, restored and stacked with it by
 // window managers that group them, and out of the task bar.
@@ -57,30 +60,3 @@ void centreBox(QWidget *box, QWidget *owner, Centring centring);
 void centreOnOwner(QWidget *box);
 
 } // namespace WindowFrame
-
-// Watches a window's frame from its first showing, and costs nothing once it has settled.
-// Calls `changed` whenever the frame around it differs from the one it knew: where the window
-// manager publishes frame extents, as they change (maximizing drops a border); elsewhere
-// (Wayland's frames of Qt's own drawing) by polling Qt's frame for two seconds after the
-// window first shows (or from now, made for a window showing already).
-class FrameWatch : public QObject
-{
-public:
-    // `known` is the frame the window was last sized and placed with.
-    FrameWatch(QWidget *window, QMarginsF known, std::function<void(QMarginsF now)> changed);
-    ~FrameWatch() override;
-
-private:
-    class Filter;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void startPoll();
-    void poll();
-    void check();
-
-    QWidget *m_window;
-    std::function<void(QMarginsF)> m_changed;
-    QMarginsF m_last;
-    Filter *m_filter = nullptr;
-    QTimer *m_poll = nullptr;
-    int m_polls = 0; // left of the bounded poll
-};
