@@ -3,23 +3,14 @@
 #include <QList>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 
 namespace YearMonthPattern {
 namespace {
 
-struct Row
-{
-    const char *locale;
-    const char16_t *full;
-    const char16_t *shortened;
-};
-
-// Sorted by locale name.
-constexpr Row kPatterns[] = {
 #include "calendarview_patterns.inc"
-};
 
 const Row *find(const QByteArray &locale)
 {
@@ -73,7 +64,7 @@ QString pattern(const QByteArray &icuLocale, bool fullMonth)
     const Row *row = find(icuLocale);
     if (!row)
         return {};
-    return QString::fromUtf16(fullMonth ? row->full : row->shortened);
+    return QString::fromUtf16(kPatternTexts[fullMonth ? row->full : row->shortened]);
 }
 
 } // namespace YearMonthPattern

@@ -55,8 +55,19 @@ int main(int argc, char **argv)
     // The program looks a locale up by a binary search of these names.
     std::sort(locales.begin(), locales.end());
 
-    std::string table = "// Written by calendarview_patterns_gen from the data of ICU "
-                        U_ICU_VERSION ": locale, yMMMM, yMMM.\n";
+    // The patterns once each, the locales by their index: a table of whole arrays, which the
+    // loader has nothing to relocate in (pointers, a relocation each, were most of the
+    // program's).
+    std::vector<icu::UnicodeString> patterns;
+    const auto indexOf = [&patterns](const icu::UnicodeString &pattern) {
+        const auto at = std::find(patterns.begin(), patterns.end(), pattern);
+        if (at != patterns.end())
+            return std::size_t(at - patterns.begin());
+        patterns.push_back(pattern);
+        return patterns.size() - 1;
+    };
+    std::string rows;
+    std::size_t longestLocale = 0;
     for (const std::string &locale : locales) {
         UErrorCode status = U_ZERO_ERROR;
         // The view's dates are Gregorian whatever calendar a locale prefers (Persian for fa).
@@ -72,9 +83,24 @@ int main(int argc, char **argv)
                          u_errorName(status));
             return 1;
         }
-        table += "{\"" + locale + "\", u\"" + literal(full) + "\", u\"" + literal(shortened)
-                 + "\"},\n";
+        longestLocale = std::max(longestLocale, locale.size());
+        rows += "    {\"" + locale + "\", " + std::to_string(indexOf(full)) + ", "
+                + std::to_string(indexOf(shortened)) + "},\n";
     }
+    int32_t longestPattern = 0;
+    for (const icu::UnicodeString &pattern : patterns)
+        longestPattern = std::max(longestPattern, pattern.length());
+
+    std::string table = "// Written by calendarview_patterns_gen from the data of ICU "
+                        U_ICU_VERSION ": each locale's yMMMM and yMMM patterns.\n";
+    table += "constexpr std::size_t LocaleSize = " + std::to_string(longestLocale + 1) + ";\n";
+    table += "constexpr std::size_t PatternSize = " + std::to_string(longestPattern + 1) + ";\n";
+    table += "constexpr char16_t kPatternTexts[][PatternSize] = {\n";
+    for (const icu::UnicodeString &pattern : patterns)
+        table += "    u\"" + literal(pattern) + "\",\n";
+    table += "};\n";
+    table += "struct Row\n{\n    char locale[LocaleSize];\n    unsigned short full, shortened;\n};\n";
+    table += "// Sorted by locale name.\nconstexpr Row kPatterns[] = {\n" + rows + "};\n";
     u_cleanup(); // ICU's caches freed, for the leak checker of a sanitized build
 
     FILE *out = std::fopen(argv[1], "w");
