@@ -63,12 +63,26 @@ trap - EXIT
 cat build-asan/build.log
 [ "$built" -eq 0 ] || exit "$built"
 
-# Two tests a processor: most of a real-window check's time is spent waiting on the window
-# system (the fuzzer, busy throughout, counts as two).
+# Both passes run at once, as one load: the processors stay busy to the end, rather than
+# each pass waiting on its last few checks; the sanitizer pass's output follows the first
+# one's. Two tests a processor in the first pass and one fewer in the sanitizer pass: most of
+# a real-window check's time is spent waiting on the window system (the fuzzer, busy
+# throughout, counts as two). The sanitizers' options and the tests they leave out are the
+# asan test preset's (CMakePresets.json). The sanitizer pass runs in a process group of its
+# own, ended by its ID if this script ends first, as the sanitizer build above.
 jobs=$((2 * $(nproc)))
-ctest --preset default --parallel "$jobs"
+set -m
+ctest --preset asan --parallel "$((jobs - 1))" </dev/null >build-asan/ctest.log 2>&1 &
+asan_pass=$!
+set +m
+trap 'kill -- -$asan_pass 2>/dev/null' EXIT
+first=0
+ctest --preset default --parallel "$jobs" || first=$?
 
-# The sanitizers' options and the tests they leave out are the asan test preset's
-# (CMakePresets.json).
 echo "== The same suite under the sanitizers =="
-ctest --preset asan --parallel "$jobs"
+second=0
+wait "$asan_pass" || second=$?
+trap - EXIT
+cat build-asan/ctest.log
+[ "$first" -eq 0 ] || exit "$first"
+exit "$second"
