@@ -75,7 +75,7 @@ int main(int argc, char **argv)
         table += "{\"" + locale + "\", u\"" + literal(full) + "\", u\"" + literal(shortened)
                  + "\"},\n";
     }
-    u_cleanup(); // ICU's caches freed, for the leak checker of a sanitized build
+    u_cleanup(); // ICU's caches freed, for a leak checker run on the generator
 
     FILE *out = std::fopen(argv[1], "w");
     if (!out || std::fputs(table.c_str(), out) < 0 || std::fclose(out) != 0) {
