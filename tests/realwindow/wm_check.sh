@@ -235,11 +235,11 @@ if dialog=$(wait_window 10 $cal "Options"); then
         test $((mflags & 3)) -eq 3 -a $((mfunctions & 0x18)) -eq 0 -a $((mdecor & 0x60)) -eq 0
 
     xdotool windowminimize "$dialog"
-    if wait_until 2 "the window manager to minimize the dialog" iconic "$dialog" 2>/dev/null; then
+    if wait_iconic 2 "$dialog"; then
         echo "      $name minimized the dialog anyway"
         # The program takes the main window along once it sees the dialog minimized; a
         # window manager that gives the dialog back at once leaves nothing to follow.
-        wait_until 2 "the main window minimized" iconic "$main" 2>/dev/null \
+        wait_iconic 2 "$main" \
             && echo "      the main window went along" || echo "      the main window stayed"
         xdotool windowactivate "$main" 2>/dev/null
         check "Options: minimized, it comes back when the main window is activated" \

@@ -194,6 +194,34 @@ iconic() {
     [[ $props == *"window state: Iconic"* || $props == *_NET_WM_STATE_HIDDEN* ]]
 }
 shown_normally() { viewable "$1" && ! iconic "$1"; }
+# wait_iconic SECONDS WINDOW: true once WINDOW is iconic, within SECONDS. The server tells each
+# change of its states (xprop -spy) rather than being asked at every poll, so that a window
+# manager that refuses to minimize is waited on to the end without a program a poll.
+wait_iconic() {
+    local deadline now_us left part line spy spy_pid wm_iconic= net_hidden= status=1
+    read_clock
+    deadline=$((now_us + $1 * 1000000))
+    exec {spy}< <(exec xprop -id "$2" -spy WM_STATE _NET_WM_STATE 2>/dev/null)
+    spy_pid=$!
+    while :; do
+        read_clock
+        left=$((deadline - now_us))
+        [ "$left" -gt 0 ] || break
+        printf -v part %06d $((left % 1000000))
+        IFS= read -r -t "$((left / 1000000)).$part" -u "$spy" line \
+            || break # the time is up, or the window has gone
+        case $line in
+            "WM_STATE"*) wm_iconic= ;;
+            $'\t\twindow state: '*) [[ $line == *Iconic ]] && wm_iconic=1 || wm_iconic= ;;
+            "_NET_WM_STATE"*) [[ $line == *_NET_WM_STATE_HIDDEN* ]] && net_hidden=1 || net_hidden= ;;
+        esac
+        [ -n "$wm_iconic$net_hidden" ] && { status=0; break; }
+    done
+    exec {spy}<&-
+    ours "$spy_pid" && kill "$spy_pid" 2>/dev/null
+    wait "$spy_pid" 2>/dev/null
+    return $status
+}
 active_window() {
     local out
     out=$(xprop -root _NET_ACTIVE_WINDOW)
