@@ -154,11 +154,14 @@ extents() {
 }
 has_extents() { [[ $(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) == *" = "* ]]; }
 
-# What xwininfo says of window $1. Given no id xwininfo would wait for a click on a window,
-# for ever; here that fails at once.
+# window_info ID [OPTION...]: what xwininfo says of window ID (with -wm, the window manager's
+# hints too: its frame extents among them). Given no id xwininfo would wait for a click on a
+# window, for ever; here that fails at once.
 window_info() {
     [ -n "$1" ] || { echo "      window_info: no window id" >&2; return 1; }
-    timeout 10 xwininfo -id "$1" 2>/dev/null
+    local id=$1
+    shift
+    timeout 10 xwininfo -id "$id" "$@" 2>/dev/null
 }
 
 # The client's place and size: x y width height.
@@ -175,11 +178,19 @@ client() {
     echo "$x $y $w $h"
 }
 
-# The outer rectangle, frame included: x y width height.
+# The outer rectangle, frame included: x y width height. The client and the frame extents
+# come from one question to xwininfo, as they stand at one moment.
 outer() {
-    local X Y W H l=0 r=0 t=0 b=0
-    read -r X Y W H < <(client "$1")
-    read -r l r t b < <(extents "$1")
+    local line X= Y= W= H= l=0 r=0 t=0 b=0
+    while IFS= read -r line; do
+        case $line in
+            "  Absolute upper-left X:"*) X=${line##* } ;;
+            "  Absolute upper-left Y:"*) Y=${line##* } ;;
+            "  Width:"*) W=${line##* } ;;
+            "  Height:"*) H=${line##* } ;;
+            *"Frame extents: "*) IFS=', ' read -r l r t b <<<"${line#*: }" ;;
+        esac
+    done < <(window_info "$1" -stats -wm)
     echo $((X - ${l:-0})) $((Y - ${t:-0})) $((W + ${l:-0} + ${r:-0})) $((H + ${t:-0} + ${b:-0}))
 }
 
