@@ -83,29 +83,29 @@ if [ -x $bus_launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; the
                 | sed -n 's/^ *\(Map State\|Absolute upper-left X\|Absolute upper-left Y\|Width\|Height\): */\1 /p' | paste -sd, -)"
         done
     }
-    # answers WINDOW TITLE: the program calls the window active with a control focused.
-    answers() { timeout 20 /usr/bin/python3 "$here/focus_report.py" "$cal" "$2" 2>/dev/null; }
-    # whole_in_client LABEL: one reader answers every such question of the check, started at
-    # the first (once the calendar runs) and ended with what the check started.
-    whole_in_client() {
-        if [ -z "${whole_reader:-}" ]; then
-            coproc whole_pipe { exec /usr/bin/python3 "$here/whole_in_client.py" "$cal" 2>&1; }
-            whole_reader=$whole_pipe_PID
-            started "$whole_reader"
-        fi
-        check "$1: the view and the notice lie whole in the client" whole_now "$(client "$main")"
-    }
-    # whole_now X_Y_W_H: the reader's answer for the client's rectangle, and its status.
-    whole_now() {
+    # One reader answers the check's every question of the accessibility bus (window_reader.py),
+    # started at the first, once the calendar runs, and ended with what the check started.
+    # ask QUESTION: the reader's answer, and its status.
+    ask() {
         local line
-        ours "$whole_reader" || { echo "      the accessibility reader has ended"; return 2; }
-        echo "$1" >&"${whole_pipe[1]}"
-        while IFS= read -r -t 30 line <&"${whole_pipe[0]}"; do
+        if [ -z "${reader:-}" ]; then
+            coproc reader_pipe { exec /usr/bin/python3 "$here/window_reader.py" "$cal" 2>&1; }
+            reader=$reader_pipe_PID
+            started "$reader"
+        fi
+        ours "$reader" || { echo "      the accessibility reader has ended"; return 2; }
+        echo "$1" >&"${reader_pipe[1]}"
+        while IFS= read -r -t 30 line <&"${reader_pipe[0]}"; do
             [[ $line == "status "* ]] && return "${line#status }"
             echo "$line"
         done
         echo "      the accessibility reader did not answer within 30 s"
         return 2
+    }
+    # answers WINDOW TITLE: the program calls the window active with a control focused.
+    answers() { ask "focus $2"; }
+    whole_in_client() { # label
+        check "$1: the view and the notice lie whole in the client" ask "whole $(client "$main")"
     }
 else
     whole_in_client() { echo "      $1: not read through the accessibility bus (python3-pyatspi, at-spi2-core)"; }
