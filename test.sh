@@ -37,38 +37,38 @@ orvane_generate_locales tr_TR.UTF-8 ru_RU.UTF-8 en_US.UTF-8 de_DE.UTF-8 ja_JP.UT
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
-# The sanitizer build compiles alongside the first build, at the idle scheduling class: it
-# gets the processor time that build leaves (while it links, or waits on a step the others
-# need), then all of it. Both are built before any test runs: a compiler beside the tests,
-# even at the idle class, made timing-sensitive checks fail. In a process group of its own
-# (job control on for the one start), so that the whole build is ended by its ID if this
-# script ends first; not in a session of its own, which the kernel would schedule as a group
-# of its own, as much as this script's, whatever the class. Its output follows the first
-# build's.
-cmake --preset asan -DORVANE_WERROR=$werror >/dev/null
-set -m
-chrt --idle 0 cmake --build --preset asan </dev/null >build-asan/build.log 2>&1 &
-asan_build=$!
-set +m
-trap 'kill -- -$asan_build 2>/dev/null' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
+# The sanitized build links its test programs from the first build's objects (the asan
+# preset, CMakePresets.json), so it is built after that one.
 orvane_build -DORVANE_WERROR=$werror
 
 echo "== The sanitizer build =="
-built=0
-wait "$asan_build" || built=$?
-trap - EXIT
-cat build-asan/build.log
-[ "$built" -eq 0 ] || exit "$built"
+cmake --preset asan -DORVANE_WERROR=$werror >/dev/null
+cmake --build --preset asan
 
-# Two tests a processor: most of a real-window check's time is spent waiting on the window
-# system (the fuzzer, busy throughout, counts as two).
+# Both passes run at once, as one load: the processors stay busy to the end, rather than
+# each pass waiting on its last few checks; the sanitizer pass's output follows the first
+# one's. Two tests a processor in the first pass and one fewer in the sanitizer pass: most of
+# a real-window check's time is spent waiting on the window system (the fuzzer, busy
+# throughout, counts as two). The sanitizers' options and the tests they leave out are the
+# asan test preset's (CMakePresets.json). The sanitizer pass runs in a process group of its
+# own (job control on for the one start), so that all of it is ended by its ID if this script
+# ends first; not in a session of its own, which the kernel would schedule as a group of its
+# own, as much as the first pass.
 jobs=$((2 * $(nproc)))
-ctest --preset default --parallel "$jobs"
+set -m
+ctest --preset asan --parallel "$((jobs - 1))" </dev/null >build-asan/ctest.log 2>&1 &
+asan_pass=$!
+set +m
+trap 'kill -- -$asan_pass 2>/dev/null' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+first=0
+ctest --preset default --parallel "$jobs" || first=$?
 
-# The sanitizers' options and the tests they leave out are the asan test preset's
-# (CMakePresets.json).
 echo "== The same suite under the sanitizers =="
-ctest --preset asan --parallel "$jobs"
+second=0
+wait "$asan_pass" || second=$?
+trap - EXIT
+cat build-asan/ctest.log
+[ "$first" -eq 0 ] || exit "$first"
+exit "$second"

@@ -101,7 +101,7 @@ int main(int argc, char **argv)
     table += "};\n";
     table += "struct Row\n{\n    char locale[LocaleSize];\n    unsigned short full, shortened;\n};\n";
     table += "// Sorted by locale name.\nconstexpr Row kPatterns[] = {\n" + rows + "};\n";
-    u_cleanup(); // ICU's caches freed, for the leak checker of a sanitized build
+    u_cleanup(); // ICU's caches freed, for a leak checker run on the generator
 
     FILE *out = std::fopen(argv[1], "w");
     if (!out || std::fputs(table.c_str(), out) < 0 || std::fclose(out) != 0) {

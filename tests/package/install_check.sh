@@ -6,7 +6,7 @@ set -uo pipefail
 source "$(dirname "$(readlink -f "$0")")/../realwindow/x11_lib.sh" # check, pass, fail, summary
 build=$(readlink -f "$1")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'stop_all; rm -rf "$work"' EXIT
 prefix=$work/prefix
 mkdir -p "$prefix/share/man/man1"
 echo theirs >"$prefix/share/man/man1/theirs.1"

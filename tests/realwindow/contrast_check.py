@@ -83,9 +83,10 @@ def hex_of(rgb):
 
 
 def screenshot():
-    png = subprocess.run(["import", "-window", "root", "png:-"], capture_output=True,
-                         check=True, timeout=20).stdout
-    return Image.open(io.BytesIO(png)).convert("RGB")
+    # Uncompressed: the same pixels as a PNG, in a fraction of the time to write and read.
+    ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                         capture_output=True, check=True, timeout=20).stdout
+    return Image.open(io.BytesIO(ppm)).convert("RGB")
 
 
 def settled_shot(box, timeout=10.0):

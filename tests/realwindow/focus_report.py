@@ -4,18 +4,17 @@
                                   focused object, for a check that sent keys in vain
    focus_report.py PID TITLE      exits 0 once the window TITLE is active with a control of
                                   it focused, as a person sees it answer, 1 while not
-A program busy or stuck answers nothing."""
+A program busy or stuck answers nothing. window_reader.py asks the same, by answers()."""
 import sys
 
 import pyatspi
 
-pid = int(sys.argv[1])
-desktop = pyatspi.Registry.getDesktop(0)
-apps = [a for a in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
-        if a and a.get_process_id() == pid]
-if not apps:
-    print(f"      process {pid} is not on the accessibility bus")
-    sys.exit(1)
+
+def application(pid):
+    """The program's application on the accessibility bus, or None."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    return next((a for a in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
+                 if a and a.get_process_id() == pid), None)
 
 
 def focused(root):
@@ -28,14 +27,32 @@ def focused(root):
     return None
 
 
-windows = [w for w in (apps[0].getChildAtIndex(i) for i in range(apps[0].childCount)) if w]
-if len(sys.argv) > 2:
-    sys.exit(0 if any(w.name == sys.argv[2] and w.getState().contains(pyatspi.STATE_ACTIVE)
-                      and focused(w) for w in windows) else 1)
-for window in windows:
-    states = [pyatspi.stateToString(s) for s in window.getState().getStates()
-              if s in (pyatspi.STATE_ACTIVE, pyatspi.STATE_SHOWING, pyatspi.STATE_VISIBLE,
-                       pyatspi.STATE_ICONIFIED, pyatspi.STATE_MODAL, pyatspi.STATE_SENSITIVE)]
-    node = focused(window)
-    print(f"      window {window.name!r} [{' '.join(states)}], focus on "
-          + (f"{node.getRoleName()} {node.name!r}" if node else "nothing"))
+def windows(app):
+    return [w for w in (app.getChildAtIndex(i) for i in range(app.childCount)) if w]
+
+
+def answers(app, title):
+    """The window `title` is active with a control of it focused."""
+    return any(w.name == title and w.getState().contains(pyatspi.STATE_ACTIVE) and focused(w)
+               for w in windows(app))
+
+
+def report(app):
+    for window in windows(app):
+        states = [pyatspi.stateToString(s) for s in window.getState().getStates()
+                  if s in (pyatspi.STATE_ACTIVE, pyatspi.STATE_SHOWING, pyatspi.STATE_VISIBLE,
+                           pyatspi.STATE_ICONIFIED, pyatspi.STATE_MODAL, pyatspi.STATE_SENSITIVE)]
+        node = focused(window)
+        print(f"      window {window.name!r} [{' '.join(states)}], focus on "
+              + (f"{node.getRoleName()} {node.name!r}" if node else "nothing"))
+
+
+if __name__ == "__main__":
+    pid = int(sys.argv[1])
+    app = application(pid)
+    if app is None:
+        print(f"      process {pid} is not on the accessibility bus")
+        sys.exit(1)
+    if len(sys.argv) > 2:
+        sys.exit(0 if answers(app, sys.argv[2]) else 1)
+    report(app)

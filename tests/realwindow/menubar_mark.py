@@ -73,11 +73,12 @@ def window_origin():
 def picture(box):
     """The screen's pixels in box, read from the window itself: an X server that only lends
     its windows to a Wayland compositor (XWayland) has no picture of its root window."""
-    png = subprocess.run(["import", "-window", window, "png:-"], capture_output=True,
-                         check=True, timeout=20).stdout
+    # Uncompressed: the same pixels as a PNG, in a fraction of the time to write and read.
+    ppm = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
+                         capture_output=True, check=True, timeout=20).stdout
     x, y = window_origin()
     left, top, right, bottom = box
-    return Image.open(io.BytesIO(png)).convert("RGB").crop((left - x, top - y, right - x, bottom - y))
+    return Image.open(io.BytesIO(ppm)).convert("RGB").crop((left - x, top - y, right - x, bottom - y))
 
 
 def settled(box, unlike=None, seconds=5.0):

@@ -43,7 +43,11 @@ check "start: centred on the primary monitor to 2 px" centred_over "$main" 2 $ax
 
 # The program keeps the window centred while the window manager takes it on; once that has
 # ended, the user moves it to the other monitor, off its centre.
-placing_ended() { grep -q '^# ended' "$work/placing"; }
+placing_ended() {
+    local line
+    while IFS= read -r line; do [[ $line == "# ended"* ]] && return 0; done <"$work/placing"
+    return 1
+}
 must "start-up placing ends" wait_until 15 "placing to end" placing_ended
 # A window manager that maps the window aside is overruled once or twice; a window taken for
 # elsewhere at every poll, for the whole time placing lasts, was measured on the wrong monitor.

@@ -83,11 +83,29 @@ if [ -x $bus_launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; the
                 | sed -n 's/^ *\(Map State\|Absolute upper-left X\|Absolute upper-left Y\|Width\|Height\): */\1 /p' | paste -sd, -)"
         done
     }
+    # One reader answers the check's every question of the accessibility bus (window_reader.py),
+    # started at the first, once the calendar runs, and ended with what the check started.
+    # ask QUESTION: the reader's answer, and its status.
+    ask() {
+        local line
+        if [ -z "${reader:-}" ]; then
+            coproc reader_pipe { exec /usr/bin/python3 "$here/window_reader.py" "$cal" 2>&1; }
+            reader=$reader_pipe_PID
+            started "$reader"
+        fi
+        ours "$reader" || { echo "      the accessibility reader has ended"; return 2; }
+        echo "$1" >&"${reader_pipe[1]}"
+        while IFS= read -r -t 30 line <&"${reader_pipe[0]}"; do
+            [[ $line == "status "* ]] && return "${line#status }"
+            echo "$line"
+        done
+        echo "      the accessibility reader did not answer within 30 s"
+        return 2
+    }
     # answers WINDOW TITLE: the program calls the window active with a control focused.
-    answers() { timeout 20 /usr/bin/python3 "$here/focus_report.py" "$cal" "$2" 2>/dev/null; }
+    answers() { ask "focus $2"; }
     whole_in_client() { # label
-        check "$1: the view and the notice lie whole in the client" \
-            /usr/bin/python3 "$here/whole_in_client.py" "$cal" $(client "$main")
+        check "$1: the view and the notice lie whole in the client" ask "whole $(client "$main")"
     }
 else
     whole_in_client() { echo "      $1: not read through the accessibility bus (python3-pyatspi, at-spi2-core)"; }
@@ -217,11 +235,11 @@ if dialog=$(wait_window 10 $cal "Options"); then
         test $((mflags & 3)) -eq 3 -a $((mfunctions & 0x18)) -eq 0 -a $((mdecor & 0x60)) -eq 0
 
     xdotool windowminimize "$dialog"
-    if wait_until 2 "the window manager to minimize the dialog" iconic "$dialog" 2>/dev/null; then
+    if wait_iconic 2 "$dialog"; then
         echo "      $name minimized the dialog anyway"
         # The program takes the main window along once it sees the dialog minimized; a
         # window manager that gives the dialog back at once leaves nothing to follow.
-        wait_until 2 "the main window minimized" iconic "$main" 2>/dev/null \
+        wait_iconic 2 "$main" \
             && echo "      the main window went along" || echo "      the main window stayed"
         xdotool windowactivate "$main" 2>/dev/null
         check "Options: minimized, it comes back when the main window is activated" \

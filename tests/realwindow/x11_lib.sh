@@ -20,15 +20,20 @@ pass() { checks=$((checks + 1)); echo "ok    $*"; }
 fail() { checks=$((checks + 1)); failures=$((failures + 1)); echo "FAIL  $*"; }
 # check WHAT COMMAND...: passes or fails WHAT by COMMAND's status; what COMMAND printed
 # follows, indented as our helpers' own messages are, so that the log reads as a list of
-# checks. Its locals are named apart: a local is seen by the functions COMMAND calls.
+# checks. COMMAND runs in this shell (it may wait for a child of it), its output into one
+# file for the whole run, which stop_all removes. Its locals are named apart: a local is
+# seen by the functions COMMAND calls.
+check_output=
 check() {
-    local check_what=$1 check_out check_status=0
+    local check_what=$1 check_status=0 check_line
     shift
-    check_out=$(mktemp)
-    "$@" >"$check_out" 2>&1 || check_status=$?
+    [ -n "$check_output" ] || check_output=$(mktemp)
+    "$@" >"$check_output" 2>&1 || check_status=$?
     if [ "$check_status" -eq 0 ]; then pass "$check_what"; else fail "$check_what"; fi
-    sed '/^      /!s/^./      &/' "$check_out"
-    rm -f "$check_out"
+    while IFS= read -r check_line || [ -n "$check_line" ]; do
+        [[ -z $check_line || $check_line == "      "* ]] || check_line="      $check_line"
+        echo "$check_line"
+    done <"$check_output"
     return 0
 }
 summary() { echo "$((checks - failures)) passed, $failures failed"; [ "$failures" -eq 0 ]; }
@@ -60,6 +65,8 @@ stop_all() {
     started_pids=()
     [ ${#scratch_dirs[@]} -gt 0 ] && rm -rf "${scratch_dirs[@]}"
     scratch_dirs=()
+    [ -n "$check_output" ] && rm -f "$check_output"
+    check_output=
     return 0
 }
 # Folders of the window managers' own, removed with them.
@@ -81,6 +88,14 @@ not_running() { ! ours "$@"; }
 # Sets $now_us to the microseconds since the epoch, read from bash rather than from a program
 # started for every poll (its decimal sign is the locale's, so every non-digit goes).
 read_clock() { now_us=${EPOCHREALTIME//[!0-9]/}; }
+# nap SECONDS: waits in this shell, as a read with a time limit on a pipe that nobody writes
+# (both of its ends held here, opened at the first nap), rather than in a program started
+# for every poll.
+nap_fd=
+nap() {
+    [ -n "$nap_fd" ] || exec {nap_fd}<> <(:)
+    read -r -t "$1" -u "$nap_fd" _ || :
+}
 
 # wait_until SECONDS WHAT COMMAND...: polls COMMAND every 20 ms until it succeeds; after
 # SECONDS says what it waited for and fails.
@@ -95,7 +110,7 @@ wait_until() {
             echo "      gave up after ${seconds}s waiting for $what" >&2
             return 1
         fi
-        sleep 0.02
+        nap 0.02
     done
 }
 
@@ -108,7 +123,7 @@ settled() {
     deadline=$((now_us + seconds * 1000000))
     last=$("$@")
     while :; do
-        sleep 0.15
+        nap 0.15
         now=$("$@")
         [ "$now" = "$last" ] && { echo "$now"; return 0; }
         read_clock
@@ -117,43 +132,112 @@ settled() {
     done
 }
 
-screen_size() { xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }'; }
+# The screen's width and height, asked once of each display (a screen keeps its size); called
+# in this shell, not in a subshell, it keeps the answer in $screen_wh for the next call.
+screen_size() {
+    local info
+    if [ "${screen_of:-}" != "${DISPLAY:-}" ]; then
+        info=$(xdpyinfo) || return 1
+        [[ $info =~ dimensions:\ +([0-9]+)x([0-9]+) ]] || return 1
+        screen_of=${DISPLAY:-} screen_wh="${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+    fi
+    echo "$screen_wh"
+}
 
 # The frame extents left right top bottom, or nothing before the window manager sets them.
 extents() {
-    xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,
+    local out
+    out=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null)
+    [[ $out == *" = "* ]] || return 0
+    out=${out#* = }
+    echo "${out//,/}"
 }
-has_extents() { [ -n "$(extents "$1")" ]; }
+has_extents() { [[ $(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) == *" = "* ]]; }
 
-# What xwininfo says of window $1. Given no id xwininfo would wait for a click on a window,
-# for ever; here that fails at once.
+# window_info ID [OPTION...]: what xwininfo says of window ID (with -wm, the window manager's
+# hints too: its frame extents among them). Given no id xwininfo would wait for a click on a
+# window, for ever; here that fails at once.
 window_info() {
     [ -n "$1" ] || { echo "      window_info: no window id" >&2; return 1; }
-    timeout 10 xwininfo -id "$1" 2>/dev/null
+    local id=$1
+    shift
+    timeout 10 xwininfo -id "$id" "$@" 2>/dev/null
 }
 
 # The client's place and size: x y width height.
 client() {
-    window_info "$1" | awk '
-        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-        /^  Width/ { w = $NF } /^  Height/ { h = $NF } END { print x, y, w, h }'
+    local line x= y= w= h=
+    while IFS= read -r line; do
+        case $line in
+            "  Absolute upper-left X:"*) x=${line##* } ;;
+            "  Absolute upper-left Y:"*) y=${line##* } ;;
+            "  Width:"*) w=${line##* } ;;
+            "  Height:"*) h=${line##* } ;;
+        esac
+    done < <(window_info "$1")
+    echo "$x $y $w $h"
 }
 
-# The outer rectangle, frame included: x y width height.
+# The outer rectangle, frame included: x y width height. The client and the frame extents
+# come from one question to xwininfo, as they stand at one moment.
 outer() {
-    local X Y W H l=0 r=0 t=0 b=0
-    read -r X Y W H < <(client "$1")
-    read -r l r t b < <(extents "$1")
+    local line X= Y= W= H= l=0 r=0 t=0 b=0
+    while IFS= read -r line; do
+        case $line in
+            "  Absolute upper-left X:"*) X=${line##* } ;;
+            "  Absolute upper-left Y:"*) Y=${line##* } ;;
+            "  Width:"*) W=${line##* } ;;
+            "  Height:"*) H=${line##* } ;;
+            *"Frame extents: "*) IFS=', ' read -r l r t b <<<"${line#*: }" ;;
+        esac
+    done < <(window_info "$1" -stats -wm)
     echo $((X - ${l:-0})) $((Y - ${t:-0})) $((W + ${l:-0} + ${r:-0})) $((H + ${t:-0} + ${b:-0}))
 }
 
-viewable() { window_info "$1" | grep -q 'Map State: IsViewable'; }
+viewable() { [[ $(window_info "$1") == *"Map State: IsViewable"* ]]; }
 net_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null; }
-has_state() { net_state "$1" | grep -q "$2"; }
+has_state() { [[ $(net_state "$1") == *"$2"* ]]; }
 lacks_state() { ! has_state "$1" "$2"; }
-iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic' || has_state "$1" _NET_WM_STATE_HIDDEN; }
+# Both properties in one question to the server.
+iconic() {
+    local props
+    props=$(xprop -id "$1" WM_STATE _NET_WM_STATE 2>/dev/null)
+    [[ $props == *"window state: Iconic"* || $props == *_NET_WM_STATE_HIDDEN* ]]
+}
 shown_normally() { viewable "$1" && ! iconic "$1"; }
-active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# //p'; }
+# wait_iconic SECONDS WINDOW: true once WINDOW is iconic, within SECONDS. The server tells each
+# change of its states (xprop -spy) rather than being asked at every poll, so that a window
+# manager that refuses to minimize is waited on to the end without a program a poll.
+wait_iconic() {
+    local deadline now_us left part line spy spy_pid wm_iconic= net_hidden= status=1
+    read_clock
+    deadline=$((now_us + $1 * 1000000))
+    exec {spy}< <(exec xprop -id "$2" -spy WM_STATE _NET_WM_STATE 2>/dev/null)
+    spy_pid=$!
+    while :; do
+        read_clock
+        left=$((deadline - now_us))
+        [ "$left" -gt 0 ] || break
+        printf -v part %06d $((left % 1000000))
+        IFS= read -r -t "$((left / 1000000)).$part" -u "$spy" line \
+            || break # the time is up, or the window has gone
+        case $line in
+            "WM_STATE"*) wm_iconic= ;;
+            $'\t\twindow state: '*) [[ $line == *Iconic ]] && wm_iconic=1 || wm_iconic= ;;
+            "_NET_WM_STATE"*) [[ $line == *_NET_WM_STATE_HIDDEN* ]] && net_hidden=1 || net_hidden= ;;
+        esac
+        [ -n "$wm_iconic$net_hidden" ] && { status=0; break; }
+    done
+    exec {spy}<&-
+    ours "$spy_pid" && kill "$spy_pid" 2>/dev/null
+    wait "$spy_pid" 2>/dev/null
+    return $status
+}
+active_window() {
+    local out
+    out=$(xprop -root _NET_ACTIVE_WINDOW)
+    if [[ $out == *"# "* ]]; then echo "${out##*# }"; fi
+}
 is_active() { [ "$(printf '%d' "$(active_window)" 2>/dev/null)" = "$1" ]; }
 # has_focus WINDOW: the X input focus, where keys go, is in WINDOW, as a person sees by its
 # focused look; the window manager may call a window active before it gives it the keyboard.
@@ -171,7 +255,10 @@ windows_of() {
         out=$(xdotool search "$@" --pid "$pid" 2>&1)
         [[ $out == *"X Error"* ]] || break
     done
-    grep -x '[0-9]*' <<<"$out"
+    local line
+    while IFS= read -r line; do
+        [[ $line == *[!0-9]* ]] || echo "$line"
+    done <<<"$out"
 }
 
 # Sets $found_window to the id of a viewable window of process $1 titled $2, or fails.
@@ -235,7 +322,8 @@ menu_bar_height() {
 # centred ID TOLERANCE: the outer rectangle's centre is that close to the screen's.
 centred() {
     local sw sh
-    read -r sw sh < <(screen_size)
+    screen_size >/dev/null || return 1
+    read -r sw sh <<<"$screen_wh"
     centred_over "$1" "$2" 0 0 "$sw" "$sh"
 }
 # centred_over ID TOLERANCE X Y W H: the outer rectangle's centre is that close to the centre
@@ -381,24 +469,34 @@ start_wm() {
 }
 wm_up() { not_running "$1" && return 0; [ -z "$wm_ready" ] || [ -e "$wm_ready" ] || return 1; wm_named; }
 wm_named() {
-    local check
-    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# //p')
-    [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME >/dev/null 2>&1 \
-        && xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_FRAME_EXTENTS
+    local root check
+    root=$(xprop -root _NET_SUPPORTING_WM_CHECK _NET_SUPPORTED 2>/dev/null)
+    [[ $root == *_NET_FRAME_EXTENTS* ]] || return 1
+    check=${root#*_NET_SUPPORTING_WM_CHECK(WINDOW): window id # }
+    [ "$check" != "$root" ] || return 1
+    check=${check%%$'\n'*}
+    xprop -id "$check" _NET_WM_NAME >/dev/null 2>&1
 }
 not_viewable() { ! viewable "$1"; }
 # root_children: the ids of the root window's children, one question to the server.
-root_children() { xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'; }
+root_children() {
+    local line
+    while read -r line _; do
+        [[ $line == 0x* ]] && echo "$line"
+    done < <(xwininfo -root -children 2>/dev/null)
+}
 # find_popup PID: sets $found_popup to the id of PID's open popup (a drop-down list or a menu:
 # the only windows of ours that the window manager does not manage), and fails while there is
 # none. Popups are children of the root window: only those are asked for, each on its own, so
 # that no window destroyed meanwhile hides the others (see windows_of).
 find_popup() {
-    local id info
+    local id info pid
     for id in $(root_children); do
+        # The owner first: most of the root's children are the window manager's frames.
+        pid=$(xprop -id "$id" _NET_WM_PID 2>/dev/null)
+        [ "${pid##* = }" = "$1" ] || continue
         info=$(window_info "$id") || continue
-        grep -q 'Override Redirect State: yes' <<<"$info" && grep -q 'Map State: IsViewable' <<<"$info" \
-            && [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed -n 's/.* = //p')" = "$1" ] \
+        [[ $info == *"Override Redirect State: yes"* && $info == *"Map State: IsViewable"* ]] \
             && { found_popup=$((id)); return 0; }
     done
     return 1

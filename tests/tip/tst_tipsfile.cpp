@@ -1,6 +1,7 @@
 #include "../localeswitch.h"
 #include "tipsfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 #include <QScopeGuard>
@@ -839,7 +840,7 @@ void tst_TipsFile::programFolder()
     }
 
     // A program in that folder, started from another folder that holds a tips file of its own.
-    QFile probe(QStringLiteral(TIP_LOOKUP_PROBE));
+    QFile probe(QCoreApplication::applicationDirPath() + QStringLiteral("/" TIP_LOOKUP_PROBE_NAME));
     QVERIFY(probe.open(QIODevice::ReadOnly));
     writeTo(home + "/probe", probe.readAll());
     QCOMPARE(::chmod((home + "/probe").constData(), 0700), 0);
