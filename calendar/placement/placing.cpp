@@ -2,6 +2,8 @@
 
 #include <QPointF>
 
+#include <algorithm>
+
 namespace Placing {
 
 // --- the machine ----------------------------------------------------------------------------
@@ -101,8 +103,10 @@ QList<Action> StartupPlacing::onResized(QSize size)
     m_size = size;
     // A size the program did not ask for is the user's (or the window manager's) to keep.
     // One it asked for before it knew the frame is a late report of that request, which the
-    // next tick corrects.
-    if (placing() && !m_sizing && !near(size, m_placedSize) && !m_askedSizes.contains(size))
+    // next tick corrects; at a fractional scale it comes back rounded, a pixel off.
+    const auto asked = [size](QSize a) { return near(size, a); };
+    if (placing() && !m_sizing && !asked(m_placedSize)
+        && std::none_of(m_askedSizes.begin(), m_askedSizes.end(), asked))
         return end(Ending::Resized);
     return {};
 }

@@ -164,6 +164,8 @@ void tst_Placing::replay_data()
         {"openbox busy: frame late, mapped aside, old size replayed", "openbox-busy", timeUp},
         // Reports the size the window was created with once it shows, then maps it aside.
         {"openbox busy: created size reported late", "openbox-busy-created-size", timeUp},
+        // The same at 1.5: the created size comes back rounded, a pixel narrower.
+        {"openbox busy, scaled: created size reported late, rounded", "openbox-busy-created-size-scaled", timeUp},
         {"openbox: resized by another client",    "openbox-resize",       resizedByUser},
         // Busy as well: the size the window was created with comes first, and is no resize.
         {"openbox: maximized at once",            "openbox-maximize",     QStringLiteral("state maximized")},
@@ -204,7 +206,9 @@ namespace {
 void checkPlacedToTheEnd(const Window &atEnd, bool serverAnswers)
 {
     QCOMPARE(atEnd.sizedFor, atEnd.frame);
-    QCOMPARE(atEnd.size, atEnd.placedSize);
+    // A pixel apart at a fractional scale, the window system's rounding.
+    QVERIFY2(near(atEnd.size, atEnd.placedSize),
+             qPrintable(QStringLiteral("ended at %1x%2").arg(atEnd.size.width()).arg(atEnd.size.height())));
     QVERIFY(atEnd.onServer);
     if (atEnd.framed || !serverAnswers)
         QVERIFY2(isCentred(atEnd.screen, atEnd.frame, *atEnd.onServer, atEnd.size),
