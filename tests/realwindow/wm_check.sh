@@ -235,7 +235,9 @@ if dialog=$(wait_window 10 $cal "Options"); then
         test $((mflags & 3)) -eq 3 -a $((mfunctions & 0x18)) -eq 0 -a $((mdecor & 0x60)) -eq 0
 
     xdotool windowminimize "$dialog"
-    if wait_iconic 2 "$dialog"; then
+    # A window manager busy beyond the two seconds minimizes late: a dialog no longer shown
+    # as it was when the wait ends has been minimized too, not refused.
+    if wait_iconic 2 "$dialog" || ! shown_normally "$dialog"; then
         echo "      $name minimized the dialog anyway"
         # The program takes the main window along once it sees the dialog minimized; a
         # window manager that gives the dialog back at once leaves nothing to follow.
