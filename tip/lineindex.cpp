@@ -51,8 +51,11 @@ public:
         , m_part(part)
         , m_chunk(chunk)
         , m_goOn(goOn)
-        // Held bytes are scanned where they are; others are read a piece at a time.
-        , m_storage(source.held() ? 0 : chunk + Lookahead)
+        // Held bytes are scanned where they are; others are read a piece at a time, into room
+        // for a piece no longer than the part.
+        , m_storage(source.held() ? 0
+                                  : static_cast<std::size_t>(std::min<std::uint64_t>(chunk, part.end - part.begin))
+                                        + Lookahead)
         , m_bytes(reinterpret_cast<const Byte *>(m_storage.data()))
         , m_pos(part.begin)
         , m_resume(part.begin)

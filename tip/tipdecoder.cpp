@@ -55,16 +55,27 @@ Converter openConverter(const char *name, bool stopAtErrors)
 
 // Decodes `bytes` into at most `room` units; false when a converter that stops at errors met
 // one. `whole`: the bytes end where the line ends, so an unfinished sequence is an error.
+// The units go into room for about as many as there are bytes, grown while the converter says
+// it has more (it keeps what did not fit for the next call), rather than into the whole of
+// `room` at once, which a short line would first have filled with 50,000 zeros.
 bool decodeInto(UConverter *c, std::string_view bytes, bool whole, std::size_t room,
-             std::u16string &out)
+                std::u16string &out)
 {
-    out.resize(room);
-    UChar *target = reinterpret_cast<UChar *>(out.data());
     const char *source = bytes.data();
+    const char *const sourceEnd = bytes.data() + bytes.size();
+    std::size_t written = 0;
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_toUnicode(c, &target, target + room, &source, bytes.data() + bytes.size(), nullptr,
-                   whole, &status);
-    out.resize(static_cast<std::size_t>(target - reinterpret_cast<UChar *>(out.data())));
+    for (std::size_t size = std::min(room, bytes.size() + 1);; size = std::min(room, 2 * size)) {
+        out.resize(size);
+        UChar *const start = reinterpret_cast<UChar *>(out.data());
+        UChar *target = start + written;
+        status = U_ZERO_ERROR;
+        ucnv_toUnicode(c, &target, start + size, &source, sourceEnd, nullptr, whole, &status);
+        written = static_cast<std::size_t>(target - start);
+        if (status != U_BUFFER_OVERFLOW_ERROR || size == room)
+            break;
+    }
+    out.resize(written);
     return U_SUCCESS(status) || status == U_BUFFER_OVERFLOW_ERROR;
 }
 
