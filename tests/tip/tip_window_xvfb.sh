@@ -20,6 +20,7 @@ cp "$binary" "$app/tip"
 printf 'The only tip.\r\n' > "$app/TIPOFDAY.TXT"
 export QT_QPA_PLATFORM=xcb
 wm= # none: the client's own place is what the program asked for
+pin= # a processor the program is kept on, where one is set
 
 start() { # start [NAME=VALUE...]: the program with these in its environment
     start_in "$app" "$@"
@@ -27,7 +28,7 @@ start() { # start [NAME=VALUE...]: the program with these in its environment
 start_in() { # start_in FOLDER [NAME=VALUE...]: the copy of the program in FOLDER
     local folder=$1
     shift
-    (cd "$folder" && exec env "$@" ./tip) & pid=$!
+    (cd "$folder" && exec ${pin:+taskset -c "$pin"} env "$@" ./tip) & pid=$!
     started $pid
     window=$(wait_window 20 "$pid" "Tip of the Day") || give_up "the window appears"
 }
@@ -149,6 +150,14 @@ done
 # page cache, so each way of closing comes while it is read, as the bytes the program has read
 # by then show, and ends it at once. The close box is the window manager's.
 cp "$binary" "$reading/tip"
+# The program reads on one of this check's processors, picked at random: its readers, as fast
+# as the page cache gives holes, would hold every processor for the seconds each close takes,
+# which the tests beside this one wait on. The window shares that processor with them.
+allowed=()
+for cpu in $(taskset -cp $$ | sed 's/.*: //; s/,/ /g'); do
+    if [[ $cpu == *-* ]]; then allowed+=($(seq "${cpu%-*}" "${cpu#*-}")); else allowed+=("$cpu"); fi
+done
+pin=${allowed[RANDOM % ${#allowed[@]}]}
 big=17179869184
 truncate -s "$big" "$reading/TIPOFDAY.TXT"
 read_so_far() { awk '/^rchar:/ { print $2 }' "/proc/$pid/io" 2>/dev/null; }
