@@ -52,7 +52,11 @@ echo "Soaking for $minutes minute(s) on $platform; samples in $out/samples.txt" 
 display=()
 [ "$platform" = xcb ] && display=("$top/tests/realwindow/with_xvfb.sh" 1280x800x24)
 cd "$out/start-folder"
-PATH=$out/bin:$PATH QT_QPA_PLATFORM=$platform \
+# The session has a runtime folder of its own, as a desktop session does; without one Qt makes
+# /tmp/runtime-USER and leaves it there.
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+PATH=$out/bin:$PATH QT_QPA_PLATFORM=$platform XDG_RUNTIME_DIR=$runtime \
     dbus-run-session -- "${display[@]}" \
     "$build/bench/starter_soak" "$minutes" "$out/samples.txt" "$kinds" 2>"$out/program.log" \
     | tee "$out/summary.txt"
