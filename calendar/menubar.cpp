@@ -8,20 +8,6 @@
 #include <QShortcut>
 #include <QStyleOptionMenuItem>
 
-namespace {
-
-// The least a mark's edge must read against the bar (WCAG 2, non-text contrast).
-constexpr double EdgeRatio = 3;
-
-// The fill in which the title's text reads.
-QColor markFill(const QPalette &palette)
-{
-    return DesignedFace::readable(palette.color(QPalette::Highlight),
-                                  palette.color(QPalette::HighlightedText));
-}
-
-} // namespace
-
 MenuBar::MenuBar(QWidget *parent)
     : QMenuBar(parent)
 {
@@ -79,8 +65,9 @@ void MenuBar::initStyleOption(QStyleOptionMenuItem *option, const QAction *actio
     // the current title is the chosen one.
     if ((option->state & QStyle::State_Selected) && hasFocus())
         option->state |= QStyle::State_Sunken;
+    // The fill in which the title's text reads.
     if (option->state & QStyle::State_Sunken)
-        option->palette.setColor(QPalette::Highlight, markFill(option->palette));
+        option->palette = DesignedFace::readableSelection(option->palette);
 }
 
 void MenuBar::paintEvent(QPaintEvent *event)
@@ -93,7 +80,8 @@ void MenuBar::paintEvent(QPaintEvent *event)
     initStyleOption(&option, marked);
     // The style edges the fill a shade darker, which on a dark bar is no edge at all.
     const QColor edge = DesignedFace::readable(option.palette.color(QPalette::Highlight).darker(125),
-                                               option.palette.color(QPalette::Window), EdgeRatio);
+                                               option.palette.color(QPalette::Window),
+                                               DesignedFace::ControlRatio);
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.setPen(edge);
