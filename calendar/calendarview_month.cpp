@@ -148,38 +148,27 @@ QString title(QDate date, int monthNameLength, const QLocale &locale)
 QString formatted(const QString &pattern, QDate date, const QLocale &locale)
 {
     QString out;
+    bool quoted = false; // quoted text is taken as it stands
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern.at(i);
-        if (c == u'\'' && i + 1 < pattern.size() && pattern.at(i + 1) == u'\'') {
-            out += c; // a doubled quote is one quote
-            i += 2;
-            continue;
-        }
+        qsizetype count = 1;
         if (c == u'\'') {
-            // Quoted text is taken as it stands, a doubled quote in it as one quote.
-            for (++i; i < pattern.size(); ++i) {
-                if (pattern.at(i) != u'\'') {
-                    out += pattern.at(i);
-                } else if (i + 1 < pattern.size() && pattern.at(i + 1) == u'\'') {
-                    out += u'\'';
-                    ++i;
-                } else {
-                    break;
-                }
+            // A doubled quote is one quote, inside quoted text or out; a single one opens or
+            // closes it.
+            if (i + 1 < pattern.size() && pattern.at(i + 1) == u'\'') {
+                out += c;
+                count = 2;
+            } else {
+                quoted = !quoted;
             }
-            ++i; // past the closing quote
-            continue;
-        }
-        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
-            qsizetype count = 1;
+        } else if (!quoted && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) {
             while (i + count < pattern.size() && pattern.at(i + count) == c)
                 ++count;
             out += field(c, count, date, locale);
-            i += count;
-            continue;
+        } else {
+            out += c;
         }
-        out += c;
-        ++i;
+        i += count;
     }
     return out;
 }
