@@ -9,9 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -57,13 +55,6 @@ bool waylandAnswers(QByteArray *name)
     ::close(socket);
     return answers;
 }
-
-struct FreeReply
-{
-    void operator()(void *reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
 
 // A 32-bit list property (atoms, cardinals); empty when it is not set.
 std::vector<std::uint32_t> list(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property)

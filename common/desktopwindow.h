@@ -9,7 +9,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,14 @@ inline bool onX11()
 {
     return xConnection() != nullptr;
 }
+
+// A reply of the X server, which its reader frees.
+struct FreeReply
+{
+    void operator()(void *reply) const { std::free(reply); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
 
 // The atoms of `names` on `c`, in their order (0 for one the server did not give): asked for
 // together, the ones not known yet, and kept for the connection's life, for an atom never

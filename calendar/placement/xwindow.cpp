@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <thread>
 #include <unordered_map>
 
@@ -19,12 +18,7 @@ namespace XWindow {
 
 namespace {
 
-struct FreeReply
-{
-    void operator()(void *reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
+using DesktopWindow::Reply;
 
 // An answer, or none where the server refused the question: the window went meanwhile. The
 // refusal is ours to take, not Qt's to print.
