@@ -150,14 +150,10 @@ done
 # page cache, so each way of closing comes while it is read, as the bytes the program has read
 # by then show, and ends it at once. The close box is the window manager's.
 cp "$binary" "$reading/tip"
-# The program reads on one of this check's processors, picked at random: its readers, as fast
-# as the page cache gives holes, would hold every processor for the seconds each close takes,
-# which the tests beside this one wait on. The window shares that processor with them.
-allowed=()
-for cpu in $(taskset -cp $$ | sed 's/.*: //; s/,/ /g'); do
-    if [[ $cpu == *-* ]]; then allowed+=($(seq "${cpu%-*}" "${cpu#*-}")); else allowed+=("$cpu"); fi
-done
-pin=${allowed[RANDOM % ${#allowed[@]}]}
+# The program reads on the processor this check runs on now, one of its own: its readers, as
+# fast as the page cache gives holes, would hold every processor for the seconds each close
+# takes, which the tests beside this one wait on. The window shares that processor with them.
+read -r pin < <(ps -o psr= -p $$)
 big=17179869184
 truncate -s "$big" "$reading/TIPOFDAY.TXT"
 read_so_far() { awk '/^rchar:/ { print $2 }' "/proc/$pid/io" 2>/dev/null; }
