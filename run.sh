@@ -38,11 +38,9 @@ fi
 
 shot=$PWD/build/$program-screenshot.png
 echo "No display reachable: starting $program on a virtual X display."
-# The virtual display's session has a runtime folder of its own, as a desktop session does.
-# The display is the tests' own kind (with_xvfb.sh), on a number no other server holds.
-runtime=$(mktemp -d)
-trap 'rm -rf "$runtime"' EXIT
-XDG_RUNTIME_DIR=$runtime tests/realwindow/with_xvfb.sh 1280x800x24 bash -c '
+# The display is the tests' own kind (with_xvfb.sh), on a number no other server holds, its
+# session with a runtime folder of its own.
+tests/realwindow/with_xvfb.sh 1280x800x24 bash -c '
     cd "$1" || exit 1
     "$2" & pid=$!
     status=0

@@ -39,14 +39,7 @@ if [ -z "${TIP_BENCH_ON_X:-}" ]; then
     if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
         exec "$0" "${args[@]}"
     fi
-    # The virtual display's session has a runtime folder of its own, as a desktop session
-    # does; without one Qt makes /tmp/runtime-USER and leaves it there.
-    runtime=$(mktemp -d)
-    trap 'rm -rf "$runtime"' EXIT
-    status=0
-    XDG_RUNTIME_DIR=$runtime "$top/tests/realwindow/with_xvfb.sh" 1280x800x24 "$0" "${args[@]}" \
-        || status=$?
-    exit "$status"
+    exec "$top/tests/realwindow/with_xvfb.sh" 1280x800x24 "$0" "${args[@]}"
 fi
 
 export QT_QPA_PLATFORM=xcb

@@ -11,6 +11,9 @@
 # reach the display; the server is ended by its PID when the command ends, and the command's
 # status is returned. A claim's file is removed while it is still held, so a claim counts
 # only on the file still at its path: one opened before its removal is a claim that ended.
+# Where the caller gives it no runtime folder (XDG_RUNTIME_DIR), the display's session gets
+# one of its own, as a desktop session does, removed at the end: Qt would make
+# /tmp/runtime-USER and leave it there.
 #
 # With --monitors the server is Xorg on its dummy driver (Debian's xserver-xorg-video-dummy),
 # whose one screen of WxH is split into N monitors of equal width, left to right, the K-th
@@ -33,8 +36,12 @@ screen=$1
 shift
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-server= lock= scratch=
-trap '[ -n "$server" ] && { ours $server && kill $server 2>/dev/null; wait $server 2>/dev/null; }; [ -n "$lock" ] && rm -f "$lock"; rm -f "$fifo"; [ -n "$scratch" ] && rm -rf "$scratch"' EXIT
+server= lock= scratch= runtime=
+trap '[ -n "$server" ] && { ours $server && kill $server 2>/dev/null; wait $server 2>/dev/null; }; [ -n "$lock" ] && rm -f "$lock"; rm -f "$fifo"; [ -n "$scratch" ] && rm -rf "$scratch"; [ -n "$runtime" ] && rm -rf "$runtime"' EXIT
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    runtime=$(mktemp -d)
+    export XDG_RUNTIME_DIR=$runtime
+fi
 same_file() { [ "$(stat -L -c %d:%i "$1" 2>/dev/null)" = "$(stat -c %d:%i "$2" 2>/dev/null)" ]; }
 
 if [ "$monitors" -eq 0 ]; then
